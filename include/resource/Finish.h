@@ -1,0 +1,38 @@
+// The finish page.
+#pragma once
+
+// The page
+#define IDD_FINISH                           120
+#define IDC_FINISH_HEADING                   247
+#define IDC_FINISH_TITLE                     249
+#define IDC_FINISH_SUMMARY                   253
+#define IDH_USING_THE_FEATURES               8011
+#define IDS_RESTART_FAILED                   270
+#define IDS_RESTART_QUESTION                 301
+#define IDS_FINISH_PARTLY_TITLE              626
+#define IDS_FINISH_CLOSING                   635
+#define IDS_FINISH_FAILED_TITLE              914
+#define IDS_FINISH_LINK                      1502
+#define IDS_FINISH_AFTER_LINK                1504
+
+// What was done
+#define IDS_KEY_CREATED                      283
+#define IDS_FEATURES_SET_UP                  294
+#define IDS_DONE_SECURE_EMAIL                296
+#define IDS_DONE_ENCRYPTED_FOLDER            297
+#define IDS_DONE_FOLDER_SKIPPED              389
+#define IDS_RESET_ENABLED                    391
+#define IDS_BACKUP_TOKEN_WRITTEN             394
+#define IDS_DEVICE_LINE                      421
+#define IDS_DONE_OWN_CERTIFICATE             831
+#define IDS_FEATURES_CONFIGURED              1028
+#define IDS_FEATURE_CONFIGURED               1029
+#define IDS_DEVICE_SYNCHRONIZED              1145
+
+// What was not
+#define IDS_FEATURE_FAILED                   295
+#define IDS_FAILED_SECURE_DRIVE              298
+#define IDS_FEATURES_FAILED                  299
+#define IDS_FAILURE_REASON                   300
+#define IDS_FAILED_DEVICE                    1027
+#define IDS_DEVICE_MODULE_MISSING            1114

@@ -1,0 +1,25 @@
+#include "base/SystemCalls.h"
+
+#include "toolkit/Handles.h"
+
+namespace
+{
+HWND OpenHtmlHelp(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)
+{
+    // Loaded at the first use and never freed: a help window runs on a thread of the viewer's own.
+    static const HMODULE viewer = LoadSystemModule(L"hhctrl.ocx").Detach();
+    const auto htmlHelp = FindFunction<HWND WINAPI(HWND, const wchar_t*, UINT, DWORD_PTR)>(viewer, "HtmlHelpW");
+    return htmlHelp ? htmlHelp(owner, file, command, data) : nullptr;
+}
+} // namespace
+
+SystemCalls& System()
+{
+    static SystemCalls calls{
+        .exitWindows = [](UINT flags) { return ExitWindowsEx(flags, 0); },
+        .htmlHelp = OpenHtmlHelp,
+        .fileEncryptionStatus = FileEncryptionStatusW,
+        .decryptFile = [](const wchar_t* path) { return DecryptFileW(path, 0); },
+    };
+    return calls;
+}
