@@ -1,0 +1,45 @@
+#include "platform/components/PwdFilterMap.h"
+
+template <typename Check>
+bool CPwdFilterMap::Accepts(Check check, std::wstring& message) const
+{
+    for (const auto& [path, filter] : m_filters)
+    {
+        LONG refusal = 0;
+        DWORD detail = 0;
+        DWORD unused = 0;
+        if (check(*filter.Get(), &refusal, &detail, &unused) == S_OK && refusal != 0)
+        {
+            Bstr text;
+            if (filter->GetRefusalText(refusal, GetUserDefaultUILanguage(), text.Put(), &detail, 0, &unused) == S_OK)
+            {
+                message = text.Text();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPwdFilterMap::CheckChar(wchar_t character, DWORD keyFlags, std::wstring& message) const
+{
+    constexpr UINT kSimpleBeep = 0xFFFFFFFF;
+    const auto check = [&](IPwdFilter& filter, LONG* refusal, DWORD* detail, DWORD* unused) {
+        return filter.CheckChar(character, keyFlags, refusal, detail, 0, unused);
+    };
+    const bool accepted = VkKeyScanW(character) == VK_BACK || Accepts(check, message);
+    if (!accepted)
+    {
+        MessageBeep(kSimpleBeep);
+    }
+    return accepted;
+}
+
+bool CPwdFilterMap::CheckPassword(const SecretString& password, std::wstring& message) const
+{
+    const Bstr text(password);
+    const auto check = [&](IPwdFilter& filter, LONG* refusal, DWORD* detail, DWORD* unused) {
+        return filter.CheckPassword(text.Get(), refusal, detail, 0, unused);
+    };
+    return Accepts(check, message);
+}

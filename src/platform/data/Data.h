@@ -1,0 +1,221 @@
+#pragma once
+
+#include "base/CmdLine.h"
+#include "platform/components/PwdFilterMap.h"
+#include "platform/data/PageSequence.h"
+#include "platform/provider/MgtPrvWrapper.h"
+#include "toolkit/Secret.h"
+
+// The device id of a user who has no device.
+constexpr const wchar_t* kPasswordDeviceId = L"Password";
+
+// One way to prove who one is, as the device page offers it.
+struct sEADetails
+{
+    std::wstring id; // a module's class id in braces, or kPasswordDeviceId
+    DeviceType type = DeviceType::None;
+    std::wstring displayName;
+    bool current = false;
+    int index = 0;
+    bool notSelectable = false;
+};
+
+// What the encrypted-folder page found and what the user chose there. As they start, they change nothing that exists.
+struct FolderChoices
+{
+    bool folderPresent = true;
+    bool encryptFolder = true;
+    bool shortcutPresent = true;
+    bool shortcutWanted = true;
+};
+
+// All that a run knows and decides. Pages put their choices here on Next; the confirmation pages carry them out.
+// Operations queue their failures like those of the provider client, and succeed at once outside provider mode.
+class CData : public CMgtPrvWrapper
+{
+public:
+    // --- Start-up and the run (Data.cpp)
+
+    // Connects, reads the platform's state and plans the run. After a failure the run is the finish page alone.
+    void Init(const CCmdLine& commandLine, HMODULE textModule);
+
+    [[nodiscard]] std::vector<WizardPageId> CopyPageSequence() const { return m_pageSequence; }
+    [[nodiscard]] WizardMode GetWizardMode() const { return m_wizardMode; }
+    void SetWizardMode(WizardMode mode) { m_wizardMode = mode; }
+
+    [[nodiscard]] bool IsForceInit() const { return m_switches.forceInit; }
+    [[nodiscard]] bool IsInitializingUser() const { return m_initializingUser; }
+    [[nodiscard]] bool IsBackupAuthTokenRun() const { return m_switches.backupAuthToken; }
+    [[nodiscard]] bool IsCreatePSDRun() const { return m_switches.createSecureDrive; }
+    [[nodiscard]] bool IsSyncSecret() const { return m_switches.syncSecret; }
+    void SetSyncSecret(bool synchronize) { m_switches.syncSecret = synchronize; }
+
+    // The texts of the queued errors, oldest first.
+    [[nodiscard]] std::wstring FormatErrorList(bool remove);
+    void SetCancelledFromError(HRESULT code);
+
+    // --- Policies, features and provider values (DataPolicies.cpp)
+
+    [[nodiscard]] bool GetPolicy(SettingId id, Variant& value);
+    // A policy that is a number; nothing when it cannot be read or is none.
+    [[nodiscard]] std::optional<DWORD> GetPolicyNumber(Policy id);
+    // Leaves the value alone when it fails.
+    [[nodiscard]] bool GetPolicyDword(Limit id, DWORD& value);
+    [[nodiscard]] bool GetCertificateRequestUrl(std::wstring& url);
+
+    // Reads the policies afresh.
+    [[nodiscard]] bool GetAllowedFeatures(FeatureSet& allowed);
+    [[nodiscard]] FeatureSet GetInstalledFeatures() const { return m_installed.value_or(FeatureSet()); }
+    [[nodiscard]] bool DetectInstalledComponents();
+    [[nodiscard]] bool IsSecureEmailInstalled() const { return GetInstalledFeatures().Has(WizardFeature::SecureEmail); }
+    [[nodiscard]] bool IsCertOwnItemShown() const;
+
+    [[nodiscard]] FeatureSet GetSelectedFeatures() const { return m_selected; }
+    [[nodiscard]] bool IsFeatureSelected(WizardFeature feature) const { return m_selected.Has(feature); }
+    void SetFeatureSelected(WizardFeature feature, bool selected) { m_selected.Set(feature, selected); }
+
+    [[nodiscard]] bool SetProviderValue(ProviderValue id, DWORD value, DWORD flags = 0);
+    [[nodiscard]] bool GetProviderValue(ProviderValue id, DWORD& value, HRESULT* outHr = nullptr, LONG parameter = 0);
+    [[nodiscard]] bool GetCertificateProperty(IDispatch* certificate, LONG id, Variant& value, const std::wstring& name,
+                                              LONG index, HRESULT* outHr = nullptr);
+
+    [[nodiscard]] const CPwdFilterMap& GetPasswordFilters() const { return m_passwordFilters; }
+
+    // --- The user key and its secrets (DataUserKey.cpp)
+
+    void SetPassword(SecretString password) { m_password = std::move(password); }
+    void SetPassphrase(SecretString passphrase) { m_passphrase = std::move(passphrase); }
+    void SetVerifiedPassword(SecretString secret) { m_verifiedPassword = std::move(secret); }
+    // What a page of this run has had accepted; empty when none has.
+    [[nodiscard]] const SecretString& GetVerifiedPassword() const { return m_verifiedPassword; }
+    [[nodiscard]] const SecretString& GetNewPassword() const { return m_password; }
+    // The password, or else the passphrase.
+    [[nodiscard]] const SecretString& GetUserPassword() const;
+
+    [[nodiscard]] bool IsPasswordResetEnabled() const { return m_passwordResetEnabled; }
+    void SetPasswordResetEnabled(bool enabled) { m_passwordResetEnabled = enabled; }
+    [[nodiscard]] const std::wstring& GetPasswordResetPath() const { return m_passwordResetPath; }
+    void SetPasswordResetPath(std::wstring path) { m_passwordResetPath = std::move(path); }
+
+    [[nodiscard]] bool CreateUserKey();
+    [[nodiscard]] bool DeleteUserKey();
+    // True only for the right secret.
+    [[nodiscard]] bool VerifyUserKeyPassword(HRESULT* outHr, bool report);
+    [[nodiscard]] bool ChangeUserKeySecret(bool reverse = false);
+    [[nodiscard]] bool CreatePasswordResetFile(HRESULT* outHr = nullptr);
+    [[nodiscard]] bool VerifySecret(LONG id, LONG kind, Variant& answer, HRESULT* outHr, const std::wstring& text2 = {},
+                                    const std::wstring& text3 = {}, LONG value = 0);
+
+    // --- Authentication devices (DataDevices.cpp)
+
+    [[nodiscard]] bool LoadConfiguredDevice(HRESULT* outHr = nullptr);
+    [[nodiscard]] const std::wstring& GetConfiguredDeviceId() const { return m_configuredDeviceId; }
+    [[nodiscard]] DeviceType GetConfiguredDeviceType() const { return m_configuredDeviceType; }
+    [[nodiscard]] bool IsPasswordDevice() const { return m_configuredDeviceId == kPasswordDeviceId; }
+    // The ids of the user's record on the device, and of the group that it belongs to.
+    [[nodiscard]] const std::wstring& GetDeviceProperty4() const { return m_deviceRecordId; }
+    [[nodiscard]] const std::wstring& GetDeviceProperty5() const { return m_deviceGroupId; }
+
+    void SetSelectedDevice(int index) { m_selectedDevice = index; }
+    // Empty when the index selects nothing.
+    [[nodiscard]] std::wstring GetSelectedDeviceId() const;
+    // None also for the password.
+    [[nodiscard]] DeviceType GetSelectedDeviceType() const;
+    void ResetDeviceChoice();
+
+    void SetUseDevice(bool use) { m_useDevice = use; }
+    void SetModuleConfirmed(bool confirmed) { m_moduleConfirmed = confirmed; }
+    void SetNewModuleSecret(SecretString secret) { m_newDeviceSecret = std::move(secret); }
+    [[nodiscard]] bool HasNewModuleSecret() const { return !m_newDeviceSecret.IsEmpty(); }
+
+    // --- The encrypted folder and its certificate
+
+    [[nodiscard]] FolderChoices& GetFolderChoices() { return m_folderChoices; }
+    [[nodiscard]] bool IsEFSSelected() const { return IsFeatureSelected(WizardFeature::EncryptedFolder); }
+    [[nodiscard]] bool IsEFSFolderSkipped() const { return m_efsFolderSkipped; }
+    void SetEFSFolderSkipped(bool skipped) { m_efsFolderSkipped = skipped; }
+    [[nodiscard]] bool IsEFSSkipped() const { return m_efsSkipped; }
+    void SetEFSSkipped(bool skipped) { m_efsSkipped = skipped; }
+    [[nodiscard]] bool IsUseExistingEFSCertificate() const { return m_useExistingEfsCertificate; }
+    void SetUseExistingEFSCertificate(bool use) { m_useExistingEfsCertificate = use; }
+    [[nodiscard]] bool IsCreateEFSCertificate() const { return m_createEfsCertificate; }
+    void SetCreateEFSCertificate(bool create) { m_createEfsCertificate = create; }
+    [[nodiscard]] bool Is2048BitKey() const { return m_longKey; }
+    void Set2048BitKey(bool longKey) { m_longKey = longKey; }
+    [[nodiscard]] bool HasEFSFailed() const { return m_efsFailed; }
+    void SetEFSFailed(bool failed) { m_efsFailed = failed; }
+
+    // --- The secure drive
+
+    [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
+    void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
+
+    // --- Secure e-mail
+
+    [[nodiscard]] DWORD GetSecureEmailState() const { return CachedProperty(PlatformProperty::SecureEmailState); }
+
+private:
+    // Start-up and the run.
+    void LoadSettings(CCmdLine commandLine);
+    [[nodiscard]] bool CheckCommandLine(CCmdLine& commandLine);
+    [[nodiscard]] bool ReadProperties(std::initializer_list<PlatformProperty> ids);
+    [[nodiscard]] bool ReadPolicies(std::initializer_list<Policy> ids);
+    [[nodiscard]] bool CheckSelfTest();
+    [[nodiscard]] bool ReadEnrollment();
+    void BuildPageSequence();
+    void BuildAllPages();
+    [[nodiscard]] RunFacts GetPlatformFacts() const;
+    [[nodiscard]] bool ReadUserFacts(RunFacts& facts);
+    void Adopt(const RunPlan& plan);
+    void Refuse(Refusal refusal);
+
+    HMODULE m_textModule = nullptr;
+    StartSwitches m_switches;
+    std::vector<WizardPageId> m_pageSequence;
+    WizardMode m_wizardMode = WizardMode::NewUserWithDevices;
+    bool m_initializingUser = false;
+    bool m_cancelled = false;
+
+    // Policies and features.
+    DWORD m_enrollment = Enrollment::NotSet;
+    DWORD m_quickInitialization = 0;
+    DWORD m_deviceRequired = 0;
+    std::optional<std::wstring> m_certificateRequestUrl;
+    FeatureSet m_allowed = FeatureSet::All();
+    std::optional<FeatureSet> m_installed;
+    FeatureSet m_selected;
+    CPwdFilterMap m_passwordFilters;
+
+    // The user key.
+    SecretString m_password;
+    SecretString m_passphrase;
+    SecretString m_verifiedPassword;
+    bool m_passwordResetEnabled = false;
+    std::wstring m_passwordResetPath;
+
+    // Authentication devices.
+    [[nodiscard]] const sEADetails* FindSelectedDevice() const;
+
+    std::vector<sEADetails> m_devices;
+    int m_selectedDevice = 0;
+    std::wstring m_configuredDeviceId;
+    DeviceType m_configuredDeviceType = DeviceType::None;
+    std::wstring m_deviceRecordId;
+    std::wstring m_deviceGroupId;
+    SecretString m_deviceSecret;
+    SecretString m_newDeviceSecret;
+    bool m_useDevice = false;       // the device's secret stands in for the passphrase
+    bool m_moduleConfirmed = false; // an old record of a full device may be removed
+
+    // The encrypted folder and its certificate.
+    FolderChoices m_folderChoices;
+    bool m_efsFolderSkipped = false;
+    bool m_efsSkipped = false;
+    bool m_useExistingEfsCertificate = false;
+    bool m_createEfsCertificate = false;
+    bool m_longKey = false;
+    bool m_efsFailed = false;
+
+    // The secure drive.
+    bool m_secureDriveFailed = false;
+};

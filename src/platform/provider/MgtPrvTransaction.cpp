@@ -1,0 +1,77 @@
+#include "platform/provider/MgtPrvTransaction.h"
+
+HRESULT CMgtPrvWrapper::RootBeginTransaction(TransactionKind kind, bool report)
+{
+    return GuardedResult(Report::All(report), [&] { return GetRootInterface()->BeginTransaction(kind); });
+}
+
+HRESULT CMgtPrvWrapper::RootCommitTransaction(bool report)
+{
+    return GuardedResult(Report::All(report), [&] { return GetRootInterface()->CommitTransaction(0); });
+}
+
+HRESULT CMgtPrvWrapper::RootRollbackTransaction(bool report)
+{
+    return GuardedResult(Report::All(report), [&] { return GetRootInterface()->RollbackTransaction(0); });
+}
+
+bool CMgtPrvWrapper::BeginTransaction(TransactionKind kind, bool report)
+{
+    return !IsProviderMode() || SUCCEEDED(RootBeginTransaction(kind, report));
+}
+
+bool CMgtPrvWrapper::CommitTransaction(bool report)
+{
+    return !IsProviderMode() || SUCCEEDED(RootCommitTransaction(report));
+}
+
+bool CMgtPrvWrapper::RollbackTransaction(bool report)
+{
+    return !IsProviderMode() || SUCCEEDED(RootRollbackTransaction(report));
+}
+
+CMgtPrvTransaction::~CMgtPrvTransaction()
+{
+    Rollback(true);
+}
+
+template <typename Call>
+bool CMgtPrvTransaction::OnOwnRoot(bool report, Call call)
+{
+    return !m_client.IsProviderMode() || m_client.Guarded(Report::All(report), nullptr, call);
+}
+
+bool CMgtPrvTransaction::Advance(bool succeeded, State next)
+{
+    m_state = succeeded ? next : m_state;
+    return succeeded;
+}
+
+bool CMgtPrvTransaction::Begin(TransactionKind kind, bool report)
+{
+    const auto beginOwn = [&] {
+        m_ownRoot = CMgtPrvWrapper::CreateRoot();
+        ThrowIfFailed(m_ownRoot->Connect(Bstr(L"").Get()));
+        return m_ownRoot->BeginTransaction(kind);
+    };
+    return m_state != State::NotBegun ||
+           Advance(m_connection == Connection::Own ? OnOwnRoot(report, beginOwn)
+                                                   : m_client.BeginTransaction(kind, report),
+                   State::Open);
+}
+
+bool CMgtPrvTransaction::Commit(bool report)
+{
+    const auto commitOwn = [&] { return m_ownRoot->CommitTransaction(0); };
+    return m_state != State::Open ||
+           Advance(m_connection == Connection::Own ? OnOwnRoot(report, commitOwn) : m_client.CommitTransaction(report),
+                   State::Ended);
+}
+
+bool CMgtPrvTransaction::Rollback(bool report)
+{
+    const auto rollBackOwn = [&] { return m_ownRoot->RollbackTransaction(0); };
+    return m_state != State::Open || Advance(m_connection == Connection::Own ? OnOwnRoot(report, rollBackOwn)
+                                                                             : m_client.RollbackTransaction(report),
+                                             State::Ended);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/provider/MgtPrvWrapper.h"
+
+// A provider transaction that is rolled back unless it is committed. The client must outlive it.
+class CMgtPrvTransaction
+{
+public:
+    enum class Connection
+    {
+        Shared, // the client's
+        Own,    // one that is made for this transaction, which can then end while the client's is open
+    };
+
+    explicit CMgtPrvTransaction(CMgtPrvWrapper& client, Connection connection = Connection::Shared)
+        : m_client(client), m_connection(connection)
+    {
+    }
+    CMgtPrvTransaction(const CMgtPrvTransaction&) = delete;
+    CMgtPrvTransaction& operator=(const CMgtPrvTransaction&) = delete;
+    ~CMgtPrvTransaction();
+
+    // Each succeeds without a call when there is nothing for it to do. After a failed Commit the transaction is still
+    // open.
+    [[nodiscard]] bool Begin(TransactionKind kind, bool report = true);
+    [[nodiscard]] bool Commit(bool report = true);
+    bool Rollback(bool report);
+
+private:
+    enum class State
+    {
+        NotBegun,
+        Open,
+        Ended,
+    };
+
+    template <typename Call>
+    [[nodiscard]] bool OnOwnRoot(bool report, Call call);
+    bool Advance(bool succeeded, State next);
+
+    CMgtPrvWrapper& m_client;
+    Connection m_connection;
+    ComPtr<IMgtPrvRoot> m_ownRoot;
+    State m_state = State::NotBegun;
+};

@@ -1,0 +1,40 @@
+// The provider's state, which scenarios and tests set up and look at too.
+#pragma once
+
+#include "com/ProviderValues.h"
+#include "standins/common/Store.h"
+
+[[nodiscard]] inline Store ProviderStore()
+{
+    return Store(L"provider");
+}
+
+namespace ProviderKey
+{
+constexpr const wchar_t* Components = L"components"; // of "efs", "drive" and "email"
+constexpr const wchar_t* TpmMaker = L"tpm.maker";
+constexpr const wchar_t* SelfTestResult = L"tpm.self-test"; // present: the test fails
+constexpr const wchar_t* Enrollment = L"user.enrollment";   // what a server says
+
+constexpr const wchar_t* KeyVerifier = L"key.verifier"; // present: the user has a key
+
+constexpr const wchar_t* Failures = L"defence.failures";
+constexpr const wchar_t* LockoutSeconds = L"defence.lockout-seconds";
+constexpr const wchar_t* LockedUntil = L"defence.locked-until";
+
+// Present, it is the answer in place of the one that the provider would work out.
+[[nodiscard]] inline std::wstring Property(PlatformProperty id)
+{
+    return L"property." + std::to_wstring(static_cast<DWORD>(id));
+}
+
+[[nodiscard]] inline std::wstring Value(ProviderValue id)
+{
+    return L"value." + std::to_wstring(static_cast<DWORD>(id));
+}
+
+[[nodiscard]] inline std::wstring Device(DeviceProperty id)
+{
+    return L"device." + std::to_wstring(static_cast<LONG>(id));
+}
+} // namespace ProviderKey

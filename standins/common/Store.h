@@ -1,0 +1,49 @@
+// Where the stand-ins keep what must outlast a run: text files of "name=value" lines in C:\standins.
+#pragma once
+
+#include "toolkit/Win32.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+constexpr const wchar_t* kStandInFolder = L"C:\\standins";
+constexpr const wchar_t* kInstallFolder = L"C:\\Program Files\\Morvanta\\Quorvel";
+
+class Values : public std::map<std::wstring, std::wstring>
+{
+public:
+    using map::map;
+
+    [[nodiscard]] std::wstring Text(const std::wstring& name, const std::wstring& fallback = {}) const;
+    // Decimal, or hexadecimal after "0x".
+    [[nodiscard]] DWORD Number(const std::wstring& name, DWORD fallback = 0) const;
+    // The pieces between the commas, trimmed.
+    [[nodiscard]] std::vector<std::wstring> List(const std::wstring& name) const;
+    void SetNumber(const std::wstring& name, DWORD number) { (*this)[name] = std::to_wstring(number); }
+};
+
+class Store
+{
+public:
+    explicit Store(const std::wstring& name);
+
+    [[nodiscard]] Values Read() const;
+    // All of the change or none of it, also when the process is killed meanwhile or another one changes the file too.
+    void Update(const std::function<void(Values&)>& change) const;
+    void Set(const std::wstring& name, const std::wstring& value) const;
+
+private:
+    std::wstring m_path;
+};
+
+// A whole file in UTF-8. Reading answers nothing for a missing file; writing raises its failure.
+[[nodiscard]] std::optional<std::wstring> ReadTextFile(const std::wstring& path);
+void WriteTextFile(const std::wstring& path, std::wstring_view text);
+void AppendToTextFile(const std::wstring& path, std::wstring_view text);
+
+[[nodiscard]] std::wstring ToHex(std::span<const BYTE> bytes);
+[[nodiscard]] std::vector<BYTE> FromHex(std::wstring_view text);

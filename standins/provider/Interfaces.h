@@ -1,0 +1,24 @@
+// The provider's objects. Each works on the session of the root that handed it out.
+#pragma once
+
+#include "com/ManagementProvider.h"
+#include "standins/common/StandIn.h"
+#include "standins/provider/Session.h"
+
+template <typename Interface>
+class ProviderObject : public DualStandIn<Interface>
+{
+public:
+    explicit ProviderObject(SharedSession session) : m_session(std::move(session)) {}
+
+protected:
+    SharedSession m_session;
+};
+
+[[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
+[[nodiscard]] ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session);
+[[nodiscard]] ComPtr<IMgtPrvAuthDevices> MakeAuthDevices(SharedSession session);
+
+[[nodiscard]] ComPtr<IDispatch> MakeCollection(std::vector<ComPtr<IDispatch>> elements);
+[[nodiscard]] ComPtr<IDispatch> MakeStringCollection(std::vector<std::wstring> strings);
+[[nodiscard]] ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers);

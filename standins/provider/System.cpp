@@ -1,0 +1,89 @@
+// Policies, components and the provider's own values.
+#include "standins/provider/Interfaces.h"
+
+#include "base/Settings.h"
+
+namespace
+{
+Variant ReadPolicyOrSetting(SettingId id)
+{
+    const CCMNSetting store = CHVPolicy().FindRow(id) >= 0 ? CCMNSetting(CHVPolicy()) : CCMNSetting(CHVSetting());
+    if (DWORD number = 0; SUCCEEDED(store.GetDWORD(id, number)))
+    {
+        return Variant::FromDword(number);
+    }
+    std::wstring text;
+    bool isDefault = false;
+    ThrowIfFailed(store.GetString(id, text, isDefault));
+    return Variant::FromText(text);
+}
+
+class CSystem : public ProviderObject<IMgtPrvSystem>
+{
+public:
+    using ProviderObject::ProviderObject;
+
+    STDMETHODIMP GetPlatformInfo(LONG category, LONG item, LONG, BSTR* text) noexcept override
+    {
+        return Journaled(Format(L"System.GetPlatformInfo 0x%X", item), [&] {
+            Require(category == PlatformInfo::TpmCategory &&
+                    (item == PlatformInfo::Maker || item == PlatformInfo::Version));
+            *text =
+                Bstr(item == PlatformInfo::Maker ? m_session->Read().Text(ProviderKey::TpmMaker, L"Morvanta") : L"1.2")
+                    .Detach();
+        });
+    }
+
+    STDMETHODIMP GetPolicy(DWORD id, VARIANT* value) noexcept override
+    {
+        return Journaled(Format(L"System.GetPolicy %d", id),
+                         [&] { *value = ReadPolicyOrSetting(SettingId(id)).Detach(); });
+    }
+
+    STDMETHODIMP GetComponents(IDispatch** collection) noexcept override
+    {
+        return Journaled(L"System.GetComponents", [&] {
+            const Values known{
+                {L"efs", Component::Efs}, {L"drive", Component::SecureDrive}, {L"email", Component::SecureEmail}};
+            std::vector<std::wstring> ids;
+            for (const std::wstring& name : m_session->Read().List(ProviderKey::Components))
+            {
+                ids.push_back(known.Text(name, name));
+            }
+            *collection = MakeStringCollection(ids).Detach();
+        });
+    }
+
+    STDMETHODIMP SetValue(ProviderValue id, DWORD value, DWORD) noexcept override
+    {
+        return Journaled(Format(L"System.SetValue %d %d", static_cast<DWORD>(id), value),
+                         [&] { m_session->Set(ProviderKey::Value(id), std::to_wstring(value)); });
+    }
+
+    STDMETHODIMP GetValue(ProviderValue id, LONG, DWORD* value) noexcept override
+    {
+        return Journaled(Format(L"System.GetValue %d", static_cast<DWORD>(id)),
+                         [&] { *value = m_session->Read().Number(ProviderKey::Value(id)); });
+    }
+
+    STDMETHODIMP Notify(LONG, BSTR event, LONG failed, LONG, LONG) noexcept override
+    {
+        return Journaled(Format(L"System.Notify %s %d", ViewOf(event), failed), [] {});
+    }
+
+    STDMETHODIMP VerifySecret(BSTR, LONG, LONG, BSTR, BSTR, BSTR, LONG, VARIANT*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+
+    STDMETHODIMP GetStringList(LONG, IDispatch**) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP Slot8(Opaque, Opaque, Opaque, Opaque) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP Slot11(Opaque, Opaque, Opaque) noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP Slot15(Opaque, Opaque, Opaque, Opaque, Opaque, Opaque) noexcept override { return E_NOTIMPL; }
+};
+} // namespace
+
+ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session)
+{
+    return MakeCom<CSystem>(std::move(session));
+}
