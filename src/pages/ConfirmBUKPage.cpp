@@ -1,0 +1,135 @@
+#include "pages/ConfirmBUKPage.h"
+
+#include "resource/UserKey.h"
+
+#include <algorithm>
+#include <tuple>
+
+CConfirmBUKPage::CConfirmBUKPage(const PageContext& context)
+    : CWorkPage(context, WizardPageId::ConfirmUserKey,
+                {IDD_CONFIRM, IDS_CONFIRM_KEY_TITLE, IDS_CONFIRM_SUBTITLE, IDH_CONFIRM})
+{
+}
+
+void CConfirmBUKPage::InitPage(bool first)
+{
+    if (!first)
+    {
+        ShowSummary();
+        return;
+    }
+
+    SetControlText(IDC_CONFIRM_INTRO, IDS_CONFIRM_KEY_INTRO);
+    SetControlText(IDC_CONFIRM_BUSY, IDS_CONFIRM_KEY_BUSY);
+    if (!Data().IsInitializingUser() && Data().IsPasswordResetEnabled())
+    {
+        SetHeaderTitle(LoadText(IDS_CONFIRM_RESET_TITLE));
+    }
+    else
+    {
+        SetHeaderSubtitle(LoadText(IDS_CONFIRM_KEY_SUBTITLE));
+        ShowNotice();
+    }
+}
+
+void CConfirmBUKPage::ShowNotice()
+{
+    const bool losesDrives =
+        Data().IsForceInit() && Data().FreshProperty(PlatformProperty::SecureDriveState) > FeatureState::NotConfigured;
+    const std::wstring warning = losesDrives ? LoadText(IDS_SECURE_DRIVES_NOTICE) + kLineBreak : L"";
+    SetControlText(IDC_CONFIRM_NOTICE, warning + LoadText(IDS_NO_WAY_BACK_NOTICE));
+    ShowItem(IDC_CONFIRM_NOTICE, true);
+    ShowItem(IDC_CONFIRM_NOTICE_ICON, true);
+}
+
+void CConfirmBUKPage::ShowSummary()
+{
+    std::wstring summary = Data().IsInitializingUser() ? LoadText(IDS_WILL_CREATE_KEY) + kLineBreak : L"";
+    if (Data().IsPasswordResetEnabled())
+    {
+        summary += LoadText(IDS_WILL_ENABLE_RESET);
+    }
+    else if (const DeviceType device = Data().GetSelectedDeviceType(); device != DeviceType::None)
+    {
+        summary += LoadText(device == DeviceType::SmartCard ? IDS_WILL_USE_SMART_CARD : IDS_WILL_USE_DEVICE);
+    }
+    SetControlText(IDC_CONFIRM_SUMMARY, summary);
+    SetControlText(IDC_CONFIRM_PROBLEMS, L"");
+    SetControlText(IDC_CONFIRM_PROBLEMS_HEADING, L"");
+}
+
+NextResult CConfirmBUKPage::OnNext()
+{
+    // With an error queued the work could only be rolled back, and an old key would be gone by then.
+    if (Data().HasErrors())
+    {
+        return GoToLastPage();
+    }
+
+    const auto busy = SetBusy(IDC_CONFIRM_BUSY);
+    if (!CreateUserKey())
+    {
+        return Data().HasErrors() ? GoToLastPage() : NextResult::Stay;
+    }
+    return Data().IsInitializingUser() && !HasMoreToOffer() ? GoToLastPage() : NextResult::GoOn;
+}
+
+bool CConfirmBUKPage::HasMoreToOffer()
+{
+    FeatureSet allowed;
+    return Data().GetAllowedFeatures(allowed) && HasFeatureToOffer(allowed, Data().GetInstalledFeatures());
+}
+
+bool CConfirmBUKPage::CreateUserKey()
+{
+    CMgtPrvTransaction transaction(Data());
+    if (!BeginOrTell(transaction, TransactionKind::UserSetup))
+    {
+        return false;
+    }
+
+    m_keyCreated = false;
+    const bool worked = RunGuarded([this] { return !Data().IsInitializingUser() || InitializeUser(); });
+    if (worked && !Data().HasErrors() && transaction.Commit())
+    {
+        return true;
+    }
+    UndoNewKey();
+    transaction.Rollback(false);
+    return false;
+}
+
+bool CConfirmBUKPage::InitializeUser()
+{
+    using namespace InitializationProgress;
+    if (!ReportProgress({Started}) || (Data().IsForceInit() && !RemoveOldKey()))
+    {
+        return false;
+    }
+    m_keyCreated = Data().CreateUserKey();
+    return m_keyCreated && ReportProgress({KeyCreated, KeyRegistered, KeyReady}) && ReportProgress({Complete});
+}
+
+// The provider may still hold the old key, so this runs in a transaction of its own.
+bool CConfirmBUKPage::RemoveOldKey()
+{
+    CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
+    return !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) && Data().DeleteUserKey() &&
+           removal.Commit();
+}
+
+bool CConfirmBUKPage::ReportProgress(std::initializer_list<DWORD> stages)
+{
+    return std::ranges::all_of(
+        stages, [this](DWORD stage) { return Data().SetProviderValue(ProviderValue::InitializationProgress, stage); });
+}
+
+void CConfirmBUKPage::UndoNewKey()
+{
+    if (m_keyCreated)
+    {
+        // Their failures are queued, and the rollback follows whatever they answer.
+        std::ignore = Data().DeleteUserKey();
+        std::ignore = ReportProgress({InitializationProgress::Started});
+    }
+}

@@ -1,0 +1,109 @@
+#include "pages/FinishPage.h"
+
+#include "base/Commands.h"
+#include "base/RegistryKey.h"
+#include "base/SystemCalls.h"
+#include "resource/Finish.h"
+#include "resource/UserKey.h"
+#include "toolkit/Edit.h"
+
+namespace
+{
+bool IsRestartDue()
+{
+    DWORD due = 0;
+    CRegistryKey(HKEY_LOCAL_MACHINE, kVolatileDataKey).QueryDWORDValue(L"Reboot", due);
+    return due != 0;
+}
+} // namespace
+
+CFinishPage::CFinishPage(const PageContext& context)
+    : CCustPropPage(context, WizardPageId::Finish, {.dialog = IDD_FINISH, .helpTopic = IDH_CONFIRM, .exterior = true})
+{
+}
+
+void CFinishPage::InitPage(bool first)
+{
+    constexpr int kHeadingPoints = 8;
+    if (first)
+    {
+        SetControlFont(IDC_FINISH_TITLE, kTitlePoints, kTitleFace);
+        SetControlFont(IDC_FINISH_HEADING, kHeadingPoints, kTitleFace);
+    }
+    else
+    {
+        ShowSummary(Summarize(GetOutcome()));
+    }
+}
+
+RunOutcome CFinishPage::GetOutcome() const
+{
+    CData& data = Data();
+    RunOutcome outcome;
+    outcome.initializedUser = data.IsInitializingUser();
+    outcome.enabledPasswordReset = data.IsPasswordResetEnabled();
+    outcome.wroteBackupToken = data.IsBackupAuthTokenRun();
+    outcome.synchronized = data.IsSyncSecret();
+
+    outcome.selected = data.GetSelectedFeatures();
+    outcome.folderFailed = data.HasEFSFailed();
+    outcome.folderSkipped = data.IsEFSFolderSkipped();
+    outcome.driveFailed = data.HasPSDFailed();
+
+    // Last, because asking for the rest can queue errors too.
+    outcome.errors = data.FormatErrorList(false);
+    return outcome;
+}
+
+void CFinishPage::ShowSummary(const FinishSummary& summary) const
+{
+    using enum FinishSummary::Kind;
+    if (summary.kind != Success)
+    {
+        SetControlText(IDC_FINISH_TITLE, summary.kind == Failure ? IDS_FINISH_FAILED_TITLE : IDS_FINISH_PARTLY_TITLE);
+    }
+    ShowItem(IDC_FINISH_HEADING, summary.kind != Failure);
+    SetControlText(IDC_FINISH_SUMMARY, summary.text, COLOR_WINDOW);
+    if (summary.linkLength != 0)
+    {
+        MarkRichEditLink(Item(IDC_FINISH_SUMMARY), summary.linkStart, summary.linkLength);
+    }
+}
+
+Handled CFinishPage::OnNotify(NMHDR& notification)
+{
+    if (notification.code != EN_LINK)
+    {
+        return {};
+    }
+    if (reinterpret_cast<const ENLINK&>(notification).msg == WM_LBUTTONDOWN)
+    {
+        Sheet().ShowHelp(IDH_USING_THE_FEATURES);
+    }
+    return 0;
+}
+
+bool CFinishPage::OnWizardFinish()
+{
+    if (IsRestartDue())
+    {
+        OfferRestart();
+    }
+    return true;
+}
+
+void CFinishPage::OfferRestart() const
+{
+    if (ShowMessage(LoadText(IDS_RESTART_QUESTION), SeverityInformation, MB_YESNO) != IDYES)
+    {
+        return;
+    }
+    if (!EnableShutdownPrivilege())
+    {
+        ShowMessage(LoadText(IDS_RESTART_FAILED), SeverityWarning);
+    }
+    else if (!System().exitWindows(EWX_REBOOT))
+    {
+        ShowMessage(LoadText(IDS_RESTART_FAILED), SeverityError);
+    }
+}

@@ -1,0 +1,140 @@
+#include "pages/FinishSummary.h"
+
+#include "base/CustString.h"
+#include "resource/Finish.h"
+
+#include <algorithm>
+
+namespace
+{
+using enum WizardFeature;
+
+std::wstring Line(const std::wstring& text = {})
+{
+    return text + kLineBreak;
+}
+
+std::wstring Line(UINT textId)
+{
+    return Line(LoadText(textId));
+}
+
+std::wstring If(bool condition, const std::wstring& text)
+{
+    return condition ? text : L"";
+}
+
+class Writer
+{
+public:
+    explicit Writer(const RunOutcome& outcome) : m_outcome(outcome)
+    {
+        m_failed.Set(SecureDrive, outcome.driveFailed || outcome.driveComponentFailed);
+        m_failed.Set(EnhancedAuth, outcome.deviceModuleMissing);
+        m_failed.Set(EncryptedFolder, outcome.folderFailed);
+        m_failed.Set(OwnCertificate, outcome.folderFailed);
+        m_failed = m_failed & outcome.selected;
+    }
+
+    [[nodiscard]] bool IsFailure() const
+    {
+        return !m_outcome.errors.empty() || (m_outcome.driveComponentFailed && CountSucceeded() == 0);
+    }
+
+    [[nodiscard]] FinishSummary Failure() const
+    {
+        // The folder's reason is what is queued.
+        const std::wstring text = m_failed.Has(EncryptedFolder)
+                                      ? FolderFailure() + m_outcome.errors
+                                      : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
+        return {FinishSummary::Kind::Failure, text + DriveFailure() + DeviceFailure()};
+    }
+
+    [[nodiscard]] FinishSummary Success() const
+    {
+        const std::wstring report =
+            CCustString(Achievements() + Features() + FailureBlock() + Line() + Line(IDS_FINISH_CLOSING));
+        const std::wstring link = LoadText(IDS_FINISH_LINK);
+        return {m_failed.Count() > 0 ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
+                report + link + Line(IDS_FINISH_AFTER_LINK), report.size() - std::ranges::count(report, L'\r'),
+                link.size()};
+    }
+
+private:
+    [[nodiscard]] int CountSucceeded() const { return m_outcome.selected.Count() - m_failed.Count(); }
+    [[nodiscard]] bool Succeeded(WizardFeature feature) const
+    {
+        return m_outcome.selected.Has(feature) && !m_failed.Has(feature);
+    }
+
+    [[nodiscard]] std::wstring Achievements() const
+    {
+        const bool onlySynchronized = m_outcome.synchronized && !m_outcome.selected.Has(EnhancedAuth);
+        return If(m_outcome.initializedUser, Line(IDS_KEY_CREATED) + Line()) +
+               If(m_outcome.enabledPasswordReset, Line(IDS_RESET_ENABLED) + Line()) +
+               If(m_outcome.wroteBackupToken, Line(IDS_BACKUP_TOKEN_WRITTEN) + Line()) +
+               If(onlySynchronized,
+                  Line(IDS_FEATURES_CONFIGURED) + Line(FormatText(IDS_DEVICE_LINE, LoadText(IDS_DEVICE_SYNCHRONIZED))));
+    }
+
+    [[nodiscard]] std::wstring Features() const
+    {
+        if (m_outcome.selected.Count() == 0)
+        {
+            return {};
+        }
+        const UINT several = m_outcome.initializedUser ? IDS_FEATURES_SET_UP : IDS_FEATURES_CONFIGURED;
+        const bool skippedFolder = m_outcome.folderSkipped && !m_outcome.folderFailed;
+        return If(CountSucceeded() > 0, Line(CountSucceeded() == 1 ? IDS_FEATURE_CONFIGURED : several)) +
+               If(Succeeded(SecureEmail), Line(IDS_DONE_SECURE_EMAIL)) +
+               If(Succeeded(OwnCertificate), Line(IDS_DONE_OWN_CERTIFICATE)) +
+               (skippedFolder ? Line(IDS_DONE_FOLDER_SKIPPED)
+                              : If(Succeeded(EncryptedFolder), Line(IDS_DONE_ENCRYPTED_FOLDER))) +
+               If(Succeeded(EnhancedAuth) && !m_outcome.deviceText.empty(), Line(m_outcome.deviceText)) +
+               If(Succeeded(SecureDrive), Line(m_outcome.driveText));
+    }
+
+    [[nodiscard]] bool HasFailureBlock() const
+    {
+        return m_failed.HasAny({EncryptedFolder, EnhancedAuth}) ||
+               (m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed);
+    }
+
+    [[nodiscard]] std::wstring FailureBlock() const
+    {
+        const std::wstring heading = m_failed.Has(EncryptedFolder) ? FolderFailure() : FailureHeading();
+        return If(HasFailureBlock(), Line() + heading + DriveFailure() + DeviceFailure());
+    }
+
+    [[nodiscard]] std::wstring FailureHeading() const
+    {
+        return Line(m_failed.Count() == 1 ? IDS_FEATURE_FAILED : IDS_FEATURES_FAILED);
+    }
+
+    [[nodiscard]] std::wstring FolderFailure() const
+    {
+        return FailureHeading() + Line(IDS_DONE_ENCRYPTED_FOLDER) + LoadText(IDS_FAILURE_REASON);
+    }
+
+    [[nodiscard]] std::wstring DriveFailure() const
+    {
+        return If(m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed,
+                  Line(IDS_FAILED_SECURE_DRIVE) + LoadText(IDS_FAILURE_REASON) + Line(m_outcome.driveText));
+    }
+
+    [[nodiscard]] std::wstring DeviceFailure() const
+    {
+        return If(m_failed.Has(EnhancedAuth),
+                  Line(IDS_FAILED_DEVICE) + LoadText(IDS_FAILURE_REASON) + Line(IDS_DEVICE_MODULE_MISSING));
+    }
+
+    const RunOutcome& m_outcome;
+    FeatureSet m_failed;
+};
+} // namespace
+
+FinishSummary Summarize(const RunOutcome& outcome)
+{
+    const Writer writer(outcome);
+    return writer.IsFailure() ? writer.Failure() : writer.Success();
+}

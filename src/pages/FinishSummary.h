@@ -1,0 +1,42 @@
+// What the finish page says, as a function of what happened.
+#pragma once
+
+#include "platform/data/WizardTypes.h"
+
+#include <string>
+
+struct RunOutcome
+{
+    std::wstring errors; // the queued errors' texts
+    bool initializedUser = false;
+    bool enabledPasswordReset = false;
+    bool wroteBackupToken = false;
+    bool synchronized = false;
+
+    FeatureSet selected;
+    bool folderFailed = false;
+    bool folderSkipped = false;
+    bool driveFailed = false;          // as the wizard found
+    bool driveComponentFailed = false; // as the component says
+    std::wstring driveText;
+    bool deviceModuleMissing = false;
+    std::wstring deviceText;
+};
+
+struct FinishSummary
+{
+    enum class Kind
+    {
+        Success,
+        PartialSuccess,
+        Failure,
+    };
+
+    Kind kind;
+    std::wstring text;
+    // The help link, in the characters of a rich edit, which counts a line break as one.
+    size_t linkStart = 0;
+    size_t linkLength = 0;
+};
+
+[[nodiscard]] FinishSummary Summarize(const RunOutcome& outcome);

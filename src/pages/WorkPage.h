@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/provider/MgtPrvTransaction.h"
+#include "shell/CustPropPage.h"
+
+#include <functional>
+
+// A page whose Next changes the platform, inside a provider transaction.
+class CWorkPage : public CCustPropPage
+{
+protected:
+    using CCustPropPage::CCustPropPage;
+
+    // A failure is shown at once and not queued, so that the page stays and the user can try again.
+    [[nodiscard]] bool BeginOrTell(CMgtPrvTransaction& transaction, TransactionKind kind) const;
+
+    // Runs the steps; an exception counts as their failure, and is queued unless a reason is already.
+    [[nodiscard]] bool RunGuarded(const std::function<bool()>& steps) const;
+};

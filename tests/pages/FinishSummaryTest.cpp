@@ -1,0 +1,47 @@
+#include "pages/FinishSummary.h"
+#include "resource/Finish.h"
+#include "tests/support/Installation.h"
+
+using Finish = InstalledTest;
+
+TEST_F(Finish, ClaimsOnlyWhatSucceeded)
+{
+    using enum WizardFeature;
+    using enum FinishSummary::Kind;
+    const struct
+    {
+        void (*happen)(RunOutcome&);
+        FinishSummary::Kind kind;
+        std::vector<UINT> says;
+        std::vector<UINT> saysNot;
+    } cases[] = {
+        // clang-format off
+        {[](RunOutcome& o) { o.enabledPasswordReset = true; }, Success, {IDS_RESET_ENABLED}, {IDS_KEY_CREATED}},
+        {[](RunOutcome& o) { o.initializedUser = true; o.selected = {SecureEmail, EncryptedFolder}; },
+         Success, {IDS_KEY_CREATED, IDS_FEATURES_SET_UP, IDS_DONE_SECURE_EMAIL, IDS_DONE_ENCRYPTED_FOLDER}, {}},
+        {[](RunOutcome& o) { o.initializedUser = true; o.errors = L"Broken"; }, Failure, {}, {IDS_KEY_CREATED, IDS_FEATURES_FAILED}},
+        {[](RunOutcome& o) { o.selected = {SecureDrive}; o.driveComponentFailed = true; },
+         Failure, {IDS_FEATURE_FAILED, IDS_FAILED_SECURE_DRIVE}, {IDS_FINISH_CLOSING}},
+        {[](RunOutcome& o) { o.selected = {SecureDrive, SecureEmail}; o.driveComponentFailed = true; },
+         PartialSuccess, {IDS_FEATURE_CONFIGURED, IDS_DONE_SECURE_EMAIL, IDS_FEATURE_FAILED}, {}},
+        {[](RunOutcome& o) { o.selected = {EncryptedFolder, EnhancedAuth}; o.folderFailed = o.deviceModuleMissing = true; o.errors = L"x"; },
+         Failure, {IDS_FEATURES_FAILED, IDS_DEVICE_MODULE_MISSING}, {}},
+        {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.folderFailed = true; }, PartialSuccess, {}, {IDS_DONE_OWN_CERTIFICATE}},
+        // clang-format on
+    };
+    for (const auto& [happen, kind, says, saysNot] : cases)
+    {
+        RunOutcome outcome;
+        happen(outcome);
+        const FinishSummary summary = Summarize(outcome);
+        EXPECT_EQ(summary.kind, kind) << Narrow(summary.text);
+        for (const UINT id : says)
+        {
+            EXPECT_TRUE(Mentions(summary.text, LoadText(id)));
+        }
+        for (const UINT id : saysNot)
+        {
+            EXPECT_FALSE(Mentions(summary.text, LoadText(id)));
+        }
+    }
+}

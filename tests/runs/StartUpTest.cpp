@@ -1,0 +1,104 @@
+#include "resource/StartUp.h"
+#include "base/LanguageModules.h"
+#include "base/RegistryKey.h"
+#include "com/ManagementProvider.h"
+#include "resource/Common.h"
+#include "resource/Finish.h"
+#include "resource/PlatformTexts.h"
+#include "tests/support/Autopilot.h"
+#include "tests/support/Installation.h"
+#include "toolkit/Gdi.h"
+#include "toolkit/Wnd.h"
+
+using Starting = InstalledTest;
+
+TEST_F(Starting, ASecondTimeBringsTheFirstWizardBack)
+{
+    WizardDriver first;
+    first.ExpectPage(WizardPageId::Start);
+    ShowWindow(first.Sheet(), SW_MINIMIZE);
+    WaitUntil([&] { return IsIconic(first.Sheet()); }, L"the wizard to be minimized");
+
+    WizardDriver().ExpectExit();
+    WaitUntil([&] { return !IsIconic(first.Sheet()); }, L"the wizard to be restored");
+
+    WizardDriver modal(L"/Modal");
+    modal.ExpectMessage(FormatText(IDS_ALREADY_RUNNING, LoadText(IDS_WIZARD_TITLE)));
+    modal.ExpectExit();
+}
+
+TEST_F(Starting, IsRefusedBesideASibling)
+{
+    const UniqueHandle sibling(CreateEventW(nullptr, TRUE, FALSE, L"Global\\EVENT/MRV/DravonelRunning/"));
+    WizardDriver wizard;
+    wizard.WaitForTurn();
+    EXPECT_FALSE(UniqueHandle(OpenEventW(SYNCHRONIZE, FALSE, L"EVENT/MRV/KelvimarRunning/")));
+    wizard.ExpectMessage(FormatText(IDS_SIBLING_RUNNING, LoadText(IDS_WIZARD_TITLE), LoadText(IDS_PLATFORM_WIZARD)));
+    wizard.ExpectExit();
+}
+
+TEST_F(Starting, WithoutOneOfItsFilesSaysWhich)
+{
+    const std::tuple<const wchar_t*, const wchar_t*, std::wstring> cases[] = {
+        {kProductKey, kUserInterfaceModuleValue, L"Resource file <C_HvURsDll> not found!"},
+        {kProductKey, kPlatformTextModuleValue, L"Resource file <C_MrvTSSResDll> not found!"},
+        {kCustomizationKey, L"Imaging", PlatformText(IDS_LOGO_MISSING)},
+    };
+    for (const auto& [key, name, message] : cases)
+    {
+        Given(L"new-user-minimal");
+        SetMachineValue(key, name, L"C:\\missing");
+        WizardDriver wizard;
+        wizard.ExpectMessage(message);
+        wizard.ExpectExit();
+    }
+}
+
+TEST_F(Starting, WithABadCommandLineOrNoProviderShowsOnlyTheReason)
+{
+    const RunReport refused = PlayWizard(GetScenario(), L"/Nonsense");
+    EXPECT_EQ(refused.pages, std::vector{WizardPageId::Finish});
+    EXPECT_EQ(refused.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    EXPECT_TRUE(Mentions(refused.summary, LoadText(IDS_BAD_COMMAND_LINE)));
+
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + GuidToText(CLSID_MgtPrvProvider)).c_str());
+    const RunReport alone = PlayWizard(GetScenario());
+    EXPECT_EQ(alone.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    EXPECT_TRUE(Mentions(alone.summary, TextOfCode(REGDB_E_CLASSNOTREG)));
+}
+
+TEST_F(Starting, WithAHelpFileOffersHelp)
+{
+    WriteTextFile(L"C:\\standins\\help-en.chm", {});
+    SetMachineValue(kProductKey, L"C_HvHelp", L"C:\\standins\\help-%s.chm");
+    WizardDriver wizard;
+    wizard.Pass(WizardPageId::Start);
+    EXPECT_TRUE(wizard.IsEnabled(IDHELP));
+}
+
+TEST_F(Starting, TheRestartManagerCanCloseTheWizard)
+{
+    WizardDriver wizard;
+    wizard.ExpectPage(WizardPageId::Start);
+    EXPECT_TRUE(Ask(wizard.Sheet(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP));
+    Ask(wizard.Sheet(), WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    wizard.ExpectExit();
+}
+
+TEST_F(Starting, TheStepMarkersHaveATip)
+{
+    constexpr int kMarkers = 1211;
+    WizardDriver wizard;
+    wizard.Pass(WizardPageId::Start);
+    RECT markers{};
+    GetWindowRect(wizard.Control(kMarkers), &markers);
+    SetCursorPos(markers.left + 4, markers.top + 4);
+    PostMessageW(wizard.Control(kMarkers), WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+
+    HWND tip = nullptr;
+    WaitUntil([&] { return IsWindowVisible(tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)); }, L"the tip");
+    RECT shown{};
+    GetWindowRect(tip, &shown);
+    EXPECT_GT(Width(shown), Width(markers)) << "it is sized for the captions, not for its own blank text";
+    SavePicture(GetDesktopWindow(), L"tip");
+}

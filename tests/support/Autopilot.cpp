@@ -1,0 +1,97 @@
+#include "tests/support/Autopilot.h"
+
+#include "base/CustString.h"
+#include "resource/Finish.h"
+#include "resource/UserKey.h"
+#include "toolkit/PropertySheet.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kMostTriesPerPage = 3;
+constexpr int kMostTurns = 200;
+
+void AnswerPopup(WizardDriver& wizard, HWND popup, RunReport& report)
+{
+    const bool isMessage = IsMessageBox(popup);
+    if (isMessage)
+    {
+        report.messages.push_back(MessageBoxText(popup));
+    }
+    wizard.TakePicture(L"message");
+    wizard.Answer(popup, !isMessage ? IDCANCEL : IsWindowVisible(GetDlgItem(popup, IDYES)) ? IDYES : IDOK);
+}
+
+void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario, RunReport& report)
+{
+    report.pages.push_back(page);
+    const bool isStuck = std::ranges::count(report.pages, page) > kMostTriesPerPage;
+    if (page == WizardPageId::Finish)
+    {
+        wizard.ExpectPage(page);
+        report.title = wizard.TextOf(IDC_FINISH_TITLE);
+        report.summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+        wizard.Click(CPropertySheet::kFinishButton);
+        return;
+    }
+    if (isStuck)
+    {
+        wizard.Cancel();
+        return;
+    }
+
+    FillInPage(wizard, page, scenario);
+    wizard.WaitForTurn();
+    if (!wizard.HasEnded() && !wizard.Popup() && wizard.CurrentPage() == page &&
+        wizard.IsEnabled(CPropertySheet::kNextButton))
+    {
+        wizard.Pass(page);
+    }
+}
+} // namespace
+
+void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario)
+{
+    using enum WizardPageId;
+    switch (page)
+    {
+    case NewUserPassword:
+    case ChangedPassword:
+        wizard.Type(IDC_NEW_PASSWORD, scenario.Secret(L"password"));
+        wizard.Type(IDC_CONFIRM_PASSWORD, scenario.Secret(L"password"));
+        break;
+    default:
+        break;
+    }
+}
+
+bool RunReport::Succeeded() const
+{
+    return exitCode == 0 && !title.empty() && title != LoadText(IDS_FINISH_FAILED_TITLE) &&
+           title != LoadText(IDS_FINISH_PARTLY_TITLE);
+}
+
+RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches)
+{
+    RunReport report;
+    WizardDriver wizard(switches);
+    for (int turn = 0; turn < kMostTurns; ++turn)
+    {
+        wizard.WaitForTurn();
+        if (wizard.HasEnded())
+        {
+            break;
+        }
+        if (const HWND popup = wizard.Popup())
+        {
+            AnswerPopup(wizard, popup, report);
+        }
+        else if (const auto page = wizard.CurrentPage())
+        {
+            PlayPage(wizard, *page, scenario, report);
+        }
+    }
+    report.exitCode = wizard.WaitForExit();
+    return report;
+}

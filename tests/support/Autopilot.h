@@ -1,0 +1,23 @@
+// A user who takes whatever comes: fills in each page, says yes to each question, and gives up when getting nowhere.
+#pragma once
+
+#include "standins/installer/Scenario.h"
+#include "tests/support/WizardDriver.h"
+
+struct RunReport
+{
+    // The finish page was reached, and says that all went well.
+    [[nodiscard]] bool Succeeded() const;
+
+    std::vector<WizardPageId> pages;
+    std::vector<std::wstring> messages;
+    std::wstring title; // of the finish page; both are empty when it was not reached
+    std::wstring summary;
+    DWORD exitCode = 0;
+};
+
+// Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any.
+[[nodiscard]] RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches = {});
+
+// What that user does on a page before pressing Next.
+void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario);

@@ -1,0 +1,307 @@
+#include "tests/support/WizardDriver.h"
+
+#include "shell/CustPropPage.h"
+#include "standins/common/Store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+[[noreturn]] void Fail(const std::wstring& what)
+{
+    throw std::runtime_error(Narrow(what));
+}
+
+// A wizard keeps a tab control that it never shows.
+HWND HiddenTabsOf(HWND sheet)
+{
+    return FindWindowExW(sheet, nullptr, WC_TABCONTROLW, nullptr);
+}
+
+bool IsSheet(HWND dialog)
+{
+    return GetDlgItem(dialog, CPropertySheet::kFinishButton) && GetDlgItem(dialog, CPropertySheet::kHeaderDivider);
+}
+
+void PutOnClipboard(const std::wstring& text)
+{
+    const size_t size = (text.size() + 1) * sizeof(wchar_t);
+    UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, size));
+    std::memcpy(GlobalLock(memory.Get()), text.c_str(), size);
+    GlobalUnlock(memory.Get());
+    WaitUntil([] { return OpenClipboard(nullptr); }, L"the clipboard");
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory.Detach());
+    CloseClipboard();
+}
+} // namespace
+
+WizardDriver::WizardDriver(const std::wstring& switches)
+{
+    std::wstring commandLine = Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, switches);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+    {
+        Fail(L"the wizard cannot be started");
+    }
+    const UniqueHandle thread(started.hThread);
+    m_process.Reset(started.hProcess);
+    m_processId = started.dwProcessId;
+}
+
+WizardDriver::~WizardDriver()
+{
+    TerminateProcess(m_process.Get(), ERROR_PROCESS_ABORTED);
+    WaitForSingleObject(m_process.Get(), INFINITE);
+}
+
+// --- What is on the screen
+
+HWND WizardDriver::Sheet() const
+{
+    const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
+    const auto sheet = std::ranges::find_if(dialogs, IsSheet);
+    return sheet != dialogs.end() ? *sheet : nullptr;
+}
+
+HWND WizardDriver::Popup() const
+{
+    const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
+    const auto popup = std::ranges::find_if(dialogs, [](HWND dialog) {
+        // A sheet that is being destroyed has lost its controls, and is no popup for that.
+        return IsWindowEnabled(dialog) &&
+               (GetWindow(dialog, GW_OWNER) ? !IsSheet(dialog) : IsMessageBox(dialog) && !HiddenTabsOf(dialog));
+    });
+    return popup != dialogs.end() ? *popup : nullptr;
+}
+
+HWND WizardDriver::PageWindow() const
+{
+    return reinterpret_cast<HWND>(Ask(Sheet(), PSM_GETCURRENTPAGEHWND));
+}
+
+std::optional<WizardPageId> WizardDriver::CurrentPage() const
+{
+    const HWND page = PageWindow();
+    return page ? std::optional(static_cast<WizardPageId>(GetDlgCtrlID(page) - CCustPropPage::kFirstWindowId))
+                : std::nullopt;
+}
+
+void WizardDriver::TakePicture(const std::wstring& name) const
+{
+    const HWND popup = Popup();
+    SavePicture(popup ? popup : Sheet(), name);
+}
+
+// --- Waiting
+
+void WizardDriver::Settle()
+{
+    // Posted messages are handled in order, so a posted mark that has arrived proves that all before it have. The
+    // second round is for the messages that those posted in turn.
+    constexpr LPARAM kMark = TCS_EX_FLATSEPARATORS;
+    const HWND sheet = Sheet();
+    const HWND tabs = sheet ? HiddenTabsOf(sheet) : nullptr;
+    for (int round = 0; tabs && round < 2; ++round)
+    {
+        Ask(tabs, TCM_SETEXTENDEDSTYLE, kMark, 0);
+        PostMessageW(tabs, TCM_SETEXTENDEDSTYLE, kMark, kMark);
+        WaitUntil([&] { return !IsWindow(tabs) || (Ask(tabs, TCM_GETEXTENDEDSTYLE) & kMark); },
+                  L"the wizard to answer");
+    }
+}
+
+void WizardDriver::WaitForTurn()
+{
+    const auto isUsersTurn = [this] {
+        const HWND sheet = Sheet();
+        const auto isOffered = [=](int id) {
+            return IsWindowEnabled(GetDlgItem(sheet, id)) && IsWindowVisible(GetDlgItem(sheet, id));
+        };
+        return HasEnded() || Popup() ||
+               (IsWindowEnabled(sheet) && (isOffered(IDCANCEL) || isOffered(CPropertySheet::kFinishButton)) &&
+                PageWindow());
+    };
+    WaitUntil([&] { return isUsersTurn() && (Settle(), isUsersTurn()); }, L"the user's turn");
+}
+
+void WizardDriver::RefuseSurprises()
+{
+    WaitForTurn();
+    if (HasEnded())
+    {
+        Fail(Format(L"the wizard has ended, with code 0x%X", WaitForExit()));
+    }
+    if (const HWND popup = Popup(); IsMessageBox(popup))
+    {
+        Fail(L"unexpected message: " + MessageBoxText(popup));
+    }
+}
+
+DWORD WizardDriver::WaitForExit()
+{
+    WaitUntil([this] { return HasEnded() || IsMessageBox(Popup()); }, L"the wizard to end");
+    if (!HasEnded())
+    {
+        RefuseSurprises();
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(m_process.Get(), &code);
+    return code;
+}
+
+void WizardDriver::ExpectExit()
+{
+    if (const DWORD code = WaitForExit())
+    {
+        Fail(Format(L"the wizard has ended with code 0x%X", code));
+    }
+}
+
+// --- Pages
+
+void WizardDriver::ExpectPage(WizardPageId id)
+{
+    RefuseSurprises();
+    if (const auto page = CurrentPage(); page != id)
+    {
+        std::wstring shown;
+        for (const HWND control : DescendantsOf(PageWindow()))
+        {
+            shown += L"\n    " + ReadText(control);
+        }
+        Fail(Format(L"expected page %d, but it is %d:%s", static_cast<int>(id), page ? static_cast<int>(*page) : -1,
+                    shown));
+    }
+    TakePicture(Format(L"page%d", static_cast<int>(id)));
+}
+
+void WizardDriver::Pass(WizardPageId id)
+{
+    ExpectPage(id);
+    Next();
+}
+
+void WizardDriver::Next()
+{
+    Click(CPropertySheet::kNextButton);
+}
+
+void WizardDriver::Back()
+{
+    Click(CPropertySheet::kBackButton);
+}
+
+void WizardDriver::Cancel()
+{
+    Click(IDCANCEL);
+}
+
+void WizardDriver::Finish()
+{
+    Click(CPropertySheet::kFinishButton);
+    ExpectExit();
+}
+
+// --- Controls
+
+HWND WizardDriver::Control(int id)
+{
+    RefuseSurprises();
+    const HWND popup = Popup();
+    const HWND surface = popup ? popup : PageWindow();
+    const std::vector<HWND> nested = DescendantsOf(surface);
+    const auto found = std::ranges::find(nested, id, GetDlgCtrlID);
+    for (const HWND control :
+         {GetDlgItem(surface, id), popup ? nullptr : GetDlgItem(Sheet(), id), found != nested.end() ? *found : nullptr})
+    {
+        if (control)
+        {
+            return control;
+        }
+    }
+    Fail(Format(L"there is no control %d", id));
+}
+
+HWND WizardDriver::UsableControl(int id)
+{
+    const HWND control = Control(id);
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control))
+    {
+        Fail(Format(L"control %d is hidden or disabled", id));
+    }
+    return control;
+}
+
+bool WizardDriver::HasFocus(int id)
+{
+    const HWND control = Control(id);
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread) && thread.hwndFocus == control;
+}
+
+void WizardDriver::Type(int id, const std::wstring& text)
+{
+    const HWND field = UsableControl(id);
+    Ask(field, EM_SETSEL, 0, -1);
+    Ask(field, WM_CLEAR);
+    for (const wchar_t character : text)
+    {
+        PostMessageW(field, WM_CHAR, character, 1);
+    }
+    Settle();
+}
+
+void WizardDriver::Paste(int id, const std::wstring& text)
+{
+    const HWND field = UsableControl(id);
+    PutOnClipboard(text);
+    PostMessageW(field, WM_PASTE, 0, 0);
+    Settle();
+}
+
+void WizardDriver::Click(int id)
+{
+    PostClick(UsableControl(id));
+    Settle();
+}
+
+void WizardDriver::SetChecked(int id, bool checked)
+{
+    if (IsChecked(id) != checked)
+    {
+        PostMessageW(UsableControl(id), BM_CLICK, 0, 0);
+        Settle();
+    }
+}
+
+// --- Message boxes
+
+void WizardDriver::ExpectMessage(const std::wstring& text, int answer)
+{
+    HWND box = nullptr;
+    WaitUntil([&] { return IsMessageBox(box = Popup()) || HasEnded(); }, L"the message: " + text);
+    if (const std::wstring shown = MessageBoxText(box); Trim(text).empty() || !Contains(shown, Trim(text)))
+    {
+        Fail(Format(L"expected the message \"%s\", but got \"%s\"", text, shown));
+    }
+    TakePicture(L"message");
+    Answer(box, answer);
+}
+
+void WizardDriver::Answer(HWND box, int answer)
+{
+    const HWND button = GetDlgItem(box, answer);
+    if (!IsWindowVisible(button))
+    {
+        Fail(Format(L"the message has no button %d", answer));
+    }
+    PostClick(button);
+    WaitUntil([=] { return !IsWindow(box); }, L"the message to close");
+    Settle();
+}

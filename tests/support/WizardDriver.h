@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/data/WizardTypes.h"
+#include "tests/support/Desktop.h"
+#include "toolkit/Handles.h"
+
+#include <optional>
+
+// Starts the installed wizard and works it as its user would. Every action returns once the wizard has dealt with it.
+// Whatever is not as the story says throws: another page, a missing control, an unexpected message box, a crash, a
+// hang.
+class WizardDriver
+{
+public:
+    explicit WizardDriver(const std::wstring& switches = {});
+    // Ends the program if it still runs.
+    ~WizardDriver();
+
+    // --- Pages
+
+    void ExpectPage(WizardPageId id);
+    void Next();
+    void Back();
+    void Cancel();
+    // Presses Finish and sees the program end well.
+    void Finish();
+    // ExpectPage, then Next.
+    void Pass(WizardPageId id);
+
+    // --- Controls, by id: those of a dialog that is open over the wizard, or else of the page and the sheet
+
+    void Type(int id, const std::wstring& text);
+    void Paste(int id, const std::wstring& text);
+    void Click(int id);
+    // For check boxes and radio buttons.
+    void SetChecked(int id, bool checked = true);
+
+    [[nodiscard]] std::wstring TextOf(int id) { return ReadText(Control(id)); }
+    [[nodiscard]] bool IsChecked(int id) { return Ask(Control(id), BM_GETCHECK) == BST_CHECKED; }
+    [[nodiscard]] bool IsEnabled(int id) { return IsWindowEnabled(Control(id)); }
+    [[nodiscard]] bool IsVisible(int id) { return IsWindowVisible(Control(id)); }
+    [[nodiscard]] bool HasFocus(int id);
+    [[nodiscard]] HWND Control(int id);
+
+    // --- Message boxes and the end
+
+    // Waits for a message box that holds the text, and answers it.
+    void ExpectMessage(const std::wstring& text, int answer = IDOK);
+    void ExpectExit();
+    // Answers the exit code, whatever it is.
+    DWORD WaitForExit();
+
+    // --- For those who do not know what comes next
+
+    // Waits until the wizard wants something of its user, or has ended.
+    void WaitForTurn();
+    // Waits until the wizard has dealt with all that was posted to it.
+    void Settle();
+    [[nodiscard]] bool HasEnded() const { return WaitForSingleObject(m_process.Get(), 0) == WAIT_OBJECT_0; }
+    [[nodiscard]] std::optional<WizardPageId> CurrentPage() const;
+    [[nodiscard]] HWND Sheet() const;
+    // The message box or dialog that is open over the wizard, or null.
+    [[nodiscard]] HWND Popup() const;
+    [[nodiscard]] HANDLE Process() const { return m_process.Get(); }
+    void Answer(HWND box, int answer);
+    void TakePicture(const std::wstring& name) const;
+
+private:
+    [[nodiscard]] HWND PageWindow() const;
+    [[nodiscard]] HWND UsableControl(int id);
+    void RefuseSurprises();
+
+    UniqueHandle m_process;
+    DWORD m_processId = 0;
+};

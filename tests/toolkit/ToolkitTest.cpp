@@ -1,0 +1,80 @@
+#include "toolkit/ComObject.h"
+#include "toolkit/Text.h"
+#include "toolkit/Wnd.h"
+
+#include <gtest/gtest.h>
+
+TEST(Format, ShowsEachArgumentAsWhatItIs)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {Format(L"%s and %d", L"wide", -5), L"wide and -5"},
+        {Format(L"(0x%x) 0x%.4X %03d %c%%", E_FAIL, 0x407, 7, L'D'), L"(0x80004005) 0x0407 007 D%"},
+        {Format(L"%s %d", 12, L"swapped"), L"12 swapped"},
+        {Format(L"%s, %s, %n", L"%s"), L"%s, %s, %n"},
+        {Format(L"100%", 1), L"100%"},
+        {Format(L"%u", 0xFFFFFFFFUL), L"4294967295"},
+    };
+    for (const auto& [actual, expected] : cases)
+    {
+        EXPECT_EQ(actual, expected);
+    }
+    EXPECT_LT(Format(L"%999999999d", 1).size(), 100U);
+}
+
+TEST(Variant, IsReadOnlyAsItsOwnType)
+{
+    EXPECT_FALSE(Variant::FromDword(7).AsText());
+    EXPECT_FALSE(Variant::FromDword(7).AsObject());
+    EXPECT_FALSE(Variant::FromText(L"7").AsNumber());
+    EXPECT_FALSE(Variant::FromLong(7).AsDword());
+    EXPECT_EQ(Variant::FromLong(7).AsNumber(), 7U);
+    EXPECT_FALSE(Variant::FromLong(VARIANT_TRUE).IsTrue());
+}
+
+TEST(ComPtr, ACallThroughAnEmptyOneIsAFailureAndNoCrash)
+{
+    const ComPtr<IUnknown> none;
+    EXPECT_EQ(ResultOf([&] { none->AddRef(); }), E_POINTER);
+    EXPECT_EQ(ResultOf([] { throw 1; }), E_UNEXPECTED);
+    EXPECT_FALSE(none.TryAs<IDispatch>());
+}
+
+TEST(SecretString, GivesUpItsBlockEvenForATextThatWouldFit)
+{
+    SecretString secret(L"a long old password");
+    const wchar_t* oldBlock = secret.View().data();
+    const SecretString shorter(L"pin");
+    secret = shorter;
+    EXPECT_NE(secret.View().data(), oldBlock);
+    EXPECT_EQ(secret.View(), L"pin");
+
+    // A short text is not kept inside the object, where no allocator would wipe it.
+    const std::wstring_view object(reinterpret_cast<const wchar_t*>(&secret), sizeof secret / sizeof(wchar_t));
+    EXPECT_FALSE(Contains(object, L"pin"));
+}
+
+TEST(Wnd, AnExceptionStopsAtTheWindowProcedureAndReachesTheParent)
+{
+    struct Probe : CWnd
+    {
+        Probe(DWORD style, HWND parent) { EXPECT_TRUE(CreateOwned(0, PlainWindowClass(), style, {}, parent)); }
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            return message == WM_APP ? throw HResultError(E_ABORT) : CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    struct Parent : Probe
+    {
+        using Probe::Probe;
+        void OnException(HRESULT code) override { told = code; }
+        HRESULT told = S_OK;
+    };
+
+    auto parent = std::make_unique<Parent>(WS_POPUP, nullptr);
+    const Probe child(WS_CHILD, parent->Handle());
+    child.Send(WM_APP);
+    EXPECT_EQ(parent->told, E_ABORT);
+
+    parent.reset();
+    EXPECT_EQ(child.Handle(), nullptr) << "the binding ends with the window";
+}
