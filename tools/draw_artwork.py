@@ -16,6 +16,7 @@ from pathlib import Path
 
 NIGHT, NAVY, BLUE, SKY = (9, 26, 58), (19, 62, 124), (26, 108, 204), (116, 190, 250)
 WHITE, MIST, GREY, AMBER = (255, 255, 255), (224, 237, 251), (166, 181, 202), (247, 181, 41)
+GREEN, RED, MAGENTA = (30, 142, 72), (204, 48, 44), (255, 0, 255)
 CLEAR = (0, 0, 0, 0)
 
 SIXTEEN_COLORS = [(r, g, b) for v in (128, 255) for r in (0, v) for g in (0, v) for b in (0, v)][1:]
@@ -41,6 +42,10 @@ def stroke(x1, y1, x2, y2, radius):
         return math.hypot(x - x1 - (x2 - x1) * along, y - y1 - (y2 - y1) * along) - radius
 
     return distance
+
+
+def box(half_width, half_height):
+    return lambda x, y: max(abs(x) - half_width, abs(y) - half_height)
 
 
 def union(*shapes):
@@ -135,6 +140,34 @@ def draw_notice_icon(canvas, half):
 def draw_caution_icon(canvas, half):
     canvas.paint(triangle, AMBER, half, half, half)
     canvas.paint(union(circle(0, 0.58, 0.11), stroke(0, -0.28, 0, 0.24, 0.09)), NIGHT, half, half, half)
+
+
+def paint_certificate(canvas, cx, half):
+    canvas.paint(box(1, 0.75), NAVY, cx, half * 0.875, half)
+    canvas.paint(shrunk(box(1, 0.75), max(0.07, 1 / half)), WHITE, cx, half * 0.875, half)
+    for y, end in ((-0.3125, 0.6), (0.0625, -0.1)):
+        canvas.paint(stroke(-0.6, y, end, y, 0.0625), BLUE, cx, half * 0.875, half)
+
+
+def draw_certificate_icon(canvas, half):
+    paint_certificate(canvas, half, half)
+    canvas.paint(union(stroke(0.35, 0.3, 0.22, 0.86, 0.1), stroke(0.5, 0.3, 0.63, 0.86, 0.1)), BLUE, half, half, half)
+    canvas.paint(circle(0.42, 0.28, 0.3), AMBER, half, half, half)
+
+
+def draw_key_states(size):
+    """A badge tells whether the key is usable, unusable, not read or unknown."""
+    tick = union(stroke(-0.45, 0, -0.12, 0.35, 0.15), stroke(-0.12, 0.35, 0.45, -0.35, 0.15))
+    cross = union(stroke(-0.35, -0.35, 0.35, 0.35, 0.15), stroke(-0.35, 0.35, 0.35, -0.35, 0.15))
+    dash = stroke(-0.45, 0, 0.45, 0, 0.18)
+    badges = ((GREEN, tick), (RED, cross), (GREY, dash), (AMBER, dash))
+    canvas = Canvas(size * len(badges), size, lambda x, y: CLEAR)
+    for index, (color, sign) in enumerate(badges):
+        paint_certificate(canvas, size * (index + 0.5), size / 2)
+        for shape, ink in ((circle(0, 0, 1), color), (sign, WHITE)):
+            canvas.paint(shape, ink, size * (index + 0.7), size * 0.7, size * 0.3)
+    canvas.rows = [[pixel[:3] if pixel[3] > 127 else MAGENTA for pixel in row] for row in canvas.rows]
+    return canvas
 
 
 def draw_header(band, ids, count, current):
@@ -243,6 +276,8 @@ def main(picture_ids, artwork, logos):
     write_icon(artwork / "Wizard.ico", draw_wizard_icon)
     write_icon(artwork / "Notice.ico", draw_notice_icon)
     write_icon(artwork / "Caution.ico", draw_caution_icon)
+    write_icon(artwork / "Certificate.ico", draw_certificate_icon)
+    write_true_color(artwork / "KeyStates.bmp", draw_key_states(ids["KEY_STATE_IMAGE_SIZE"]))
     write_headers(artwork, ids)
 
 

@@ -5,6 +5,11 @@
 #define IDI_WIZARD                           103
 #define IDI_NOTICE                           104
 #define IDI_CAUTION                          105
+#define IDI_CERTIFICATE                      114
+
+// A certificate in each state of its key, side by side on magenta
+#define IDB_KEY_STATES                       203
+#define KEY_STATE_IMAGE_SIZE                 16
 
 // The header bitmaps of a run of n steps: n bitmaps from this id on, each with its own step marked
 #define IDB_STEPS_1                          202
