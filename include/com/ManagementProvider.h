@@ -3,6 +3,7 @@
 #pragma once
 
 #include "com/ProviderValues.h"
+#include "com/SecureMailValues.h"
 #include "com/SuiteIds.h"
 
 #include <oaidl.h>
@@ -161,10 +162,14 @@ struct IMgtPrvKind10 : IDispatch
 };
 SUITE_INTERFACE_ID(IMgtPrvKind10, 0xFBCD9CB1)
 
+struct IMgtPrvRecord;
+
 // A list. Its enumerator offers IEnumVARIANT and yields objects: value lists or records.
 struct IMgtPrvCollection : IDispatch
 {
     STDMETHOD(GetEnumerator)(IUnknown** enumerator) = 0;
+    STDMETHOD(Slot8)() = 0;
+    STDMETHOD(AddRecord)(LONG valueCount, IMgtPrvRecord** record) = 0;
 };
 SUITE_INTERFACE_ID(IMgtPrvCollection, 0xFBCD9CA1)
 

@@ -12,6 +12,9 @@ public:
         return Journaled(L"Collection.GetEnumerator", [&] { *enumerator = MakeEnumerator(m_elements).Detach(); });
     }
 
+    STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
+    STDMETHODIMP AddRecord(LONG, IMgtPrvRecord**) noexcept override { return E_ACCESSDENIED; }
+
 private:
     std::vector<ComPtr<IDispatch>> m_elements;
 };

@@ -4,7 +4,10 @@
 #include "platform/components/PwdFilterMap.h"
 #include "platform/data/PageSequence.h"
 #include "platform/provider/MgtPrvWrapper.h"
+#include "platform/provider/SMIMESettings.h"
 #include "toolkit/Secret.h"
+
+class CSecureEmailConfigInfo;
 
 // The device id of a user who has no device.
 constexpr const wchar_t* kPasswordDeviceId = L"Password";
@@ -150,9 +153,18 @@ public:
     [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
     void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
 
-    // --- Secure e-mail
+    // --- Secure e-mail (DataSecureEmail.cpp)
 
     [[nodiscard]] DWORD GetSecureEmailState() const { return CachedProperty(PlatformProperty::SecureEmailState); }
+    // Whether the provider knows the user's address, without which there are no named settings. Raises its failure.
+    [[nodiscard]] bool GetSecureEmailFlag();
+    [[nodiscard]] std::wstring GetUserEmailAddress();
+    // Read once. Null when the provider has no collection, or when not all of it could be read.
+    [[nodiscard]] CSMIMESettingCollection* GetSMIMESettings(HRESULT* outHr = nullptr, bool report = true);
+
+    // The decision that the e-mail pages work on and the confirmation page carries out. Null at first.
+    [[nodiscard]] const std::shared_ptr<CSecureEmailConfigInfo>& GetEmailConfig() const { return m_emailConfig; }
+    void SetEmailConfig(std::shared_ptr<CSecureEmailConfigInfo> config) { m_emailConfig = std::move(config); }
 
 private:
     // Start-up and the run.
@@ -215,6 +227,10 @@ private:
     bool m_createEfsCertificate = false;
     bool m_longKey = false;
     bool m_efsFailed = false;
+
+    // Secure e-mail.
+    std::optional<CSMIMESettingCollection> m_smimeSettings;
+    std::shared_ptr<CSecureEmailConfigInfo> m_emailConfig;
 
     // The secure drive.
     bool m_secureDriveFailed = false;

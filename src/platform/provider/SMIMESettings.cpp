@@ -1,0 +1,136 @@
+#include "platform/provider/SMIMESettings.h"
+
+namespace
+{
+Variant SampleOf(SMIMEField field)
+{
+    switch (field)
+    {
+    case SMIMEField::EmailAddress:
+        return Variant::FromText(L"someone@example.com");
+    case SMIMEField::SettingsName:
+        return Variant::FromText(L"Secure S/MIME");
+    case SMIMEField::Flags:
+        return Variant::FromLong(SMIMEFlag::Active | SMIMEFlag::Default);
+    case SMIMEField::EncryptThumbprint:
+        return Variant::FromText(L"EncryptDummyThumbprint");
+    case SMIMEField::SignThumbprint:
+        return Variant::FromText(L"SignDummyThumbprint");
+    case SMIMEField::Options:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+// --- Items
+
+void CSMIMESettingItem::Attach(ComPtr<IMgtPrvRecord> record)
+{
+    m_record = std::move(record);
+}
+
+bool CSMIMESettingItem::Read(SMIMEField field, Variant& value) const
+{
+    const auto index = static_cast<LONG>(field);
+    LONG count = 0;
+    return SUCCEEDED(m_record->GetCount(&count)) && index < count &&
+           SUCCEEDED(m_record->GetValue(index, 0, value.Put()));
+}
+
+bool CSMIMESettingItem::Write(SMIMEField field, Variant value)
+{
+    Variant old;
+    return Read(field, old) && SUCCEEDED(m_record->SetValue(static_cast<LONG>(field), value.Get(), 0));
+}
+
+bool CSMIMESettingItem::Get(SMIMEField field, std::wstring& text) const
+{
+    Variant value;
+    if (!Read(field, value))
+    {
+        return false;
+    }
+    text = value.AsText().value_or(L"");
+    return true;
+}
+
+bool CSMIMESettingItem::Get(SMIMEField field, LONG& number) const
+{
+    Variant value;
+    if (!Read(field, value))
+    {
+        return false;
+    }
+    number = value.Type() == VT_I4 ? value.Get().lVal : 0;
+    return true;
+}
+
+bool CSMIMESettingItemDummy::Read(SMIMEField field, Variant& value) const
+{
+    const Variant& held = m_values.at(static_cast<size_t>(field));
+    const bool isSet = !held.AsText().value_or(L"").empty() || held.AsNumber().value_or(0) != 0;
+    const Variant sample = SampleOf(field);
+    return SUCCEEDED(VariantCopy(value.Put(), const_cast<VARIANT*>(&(isSet ? held : sample).Get())));
+}
+
+bool CSMIMESettingItemDummy::Write(SMIMEField field, Variant value)
+{
+    m_values.at(static_cast<size_t>(field)) = std::move(value);
+    return true;
+}
+
+SMIMEThumbprints SMIMEThumbprints::Of(const CSMIMESettingItem& item)
+{
+    SMIMEThumbprints thumbprints;
+    RequireAccess(item.GetEncryptThumbprint(thumbprints.encrypt) && item.GetSignThumbprint(thumbprints.sign));
+    return thumbprints;
+}
+
+void RequireAccess(bool succeeded)
+{
+    ThrowIfFailed(succeeded ? S_OK : E_UNEXPECTED);
+}
+
+// --- The collection
+
+void CSMIMESettingCollection::Load(const ComPtr<IMgtPrvCollection>& collection)
+{
+    m_collection = collection;
+    ComPtr<IUnknown> enumerator;
+    ThrowIfFailed(m_collection->GetEnumerator(enumerator.Put()));
+    const auto elements = enumerator.As<IEnumVARIANT>();
+
+    m_records.clear();
+    ForEachElement(elements, [this](const Variant& element) {
+        ThrowIfFailed(element.Type() == VT_DISPATCH ? S_OK : E_FAIL);
+        m_records.push_back(element.AsObject().As<IMgtPrvRecord>());
+    });
+}
+
+bool CSMIMESettingCollection::GetItem(size_t index, CSMIMESettingItem& item) const
+{
+    if (index >= m_records.size())
+    {
+        return false;
+    }
+    item.Attach(m_records[index]);
+    return true;
+}
+
+bool CSMIMESettingCollection::AddNew(CSMIMESettingItem& item)
+{
+    if (!m_newRecord && (FAILED(m_collection->AddRecord(kSMIMEFieldCount, m_newRecord.Put())) || !m_newRecord))
+    {
+        return false;
+    }
+    item.Attach(m_newRecord);
+    return true;
+}
+
+bool CSMIMESettingCollection::ClearItem(size_t index) const
+{
+    CSMIMESettingItem item;
+    return GetItem(index, item) && item.SetEmailAddress({}) && item.SetEncryptThumbprint({}) &&
+           item.SetSignThumbprint({}) && item.SetSettingsName({}) && item.SetFlags(0) && item.SetOptions(0);
+}
