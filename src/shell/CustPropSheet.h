@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/data/PageSwitch.h"
 #include "shell/ToolTipWnd.h"
 #include "toolkit/Handles.h"
 #include "toolkit/PropertySheet.h"
@@ -18,15 +18,14 @@ enum class Direction
 };
 
 // The sheet as its pages know it: they switch each other on and off by id, and it shows which step the run has reached.
-class CCustPropSheet : public CPropertySheet
+class CCustPropSheet : public CPropertySheet, public PageSwitch
 {
 public:
     // The watermark stays the caller's.
     CCustPropSheet(std::wstring caption, HBITMAP watermark);
     ~CCustPropSheet() override;
 
-    // Next and Back pass over a page that is switched off. An id that the run lacks is ignored.
-    void EnablePage(WizardPageId id, bool enable);
+    void EnablePage(WizardPageId id, bool enable) override;
     void EnablePages(std::initializer_list<WizardPageId> ids, bool enable);
     [[nodiscard]] bool IsPageEnabled(WizardPageId id) const;
     [[nodiscard]] bool HasPage(WizardPageId id) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/CmdLine.h"
+#include "platform/components/PSDControl.h"
 #include "platform/components/PwdFilterMap.h"
 #include "platform/data/PageSequence.h"
 #include "platform/provider/MgtPrvWrapper.h"
@@ -148,8 +149,26 @@ public:
     [[nodiscard]] bool HasEFSFailed() const { return m_efsFailed; }
     void SetEFSFailed(bool failed) { m_efsFailed = failed; }
 
-    // --- The secure drive
+    // --- The secure drive (DataSecureDrive.cpp)
 
+    [[nodiscard]] CPSDControl& GetPSDControl() { return m_secureDrive; }
+    // When the drive is chosen, these let its component name the page at which its pages are entered: on Next from the
+    // certificate page, on Next from a page of proof (unless the certificate page follows), and on Back.
+    void EnterSecureDrivePages(PageSwitch& pages);
+    void EnterSecureDrivePagesAfterProof(PageSwitch& pages);
+    void ReturnToSecureDrivePages(PageSwitch& pages);
+
+    // Reads the user's drives afresh.
+    [[nodiscard]] bool HasPSDs();
+    // Those of them that need the user's secret when the certificate changes. False when there is none.
+    bool GetPSDNames(std::vector<std::wstring>& names);
+    [[nodiscard]] bool GetPSDItemFlags(const std::wstring& item, const std::wstring& text, LONG& flags, HRESULT* outHr,
+                                       bool report);
+    [[nodiscard]] bool GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value);
+    [[nodiscard]] bool SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report);
+
+    // The drive is chosen and its component is in error. A run without the drive has no business with that error.
+    [[nodiscard]] bool HasPSDComponentFailed() const;
     [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
     void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
 
@@ -233,5 +252,9 @@ private:
     std::shared_ptr<CSecureEmailConfigInfo> m_emailConfig;
 
     // The secure drive.
+    [[nodiscard]] bool CanHavePSDs() const;
+
+    CPSDControl m_secureDrive{*this};
+    std::vector<std::wstring> m_secureDriveNames;
     bool m_secureDriveFailed = false;
 };

@@ -1,0 +1,82 @@
+// The way into the secure drive's pages, and the drives that the user has.
+#include "platform/data/Data.h"
+
+#include "com/SecureDrive.h"
+
+#include <algorithm>
+
+void CData::EnterSecureDrivePages(PageSwitch& pages)
+{
+    using enum WizardFeature;
+    if (IsFeatureSelected(SecureDrive))
+    {
+        // Without the confirmation page, none of these would be carried out.
+        const bool hasOtherWork = m_selected.HasAny({EncryptedFolder, EnhancedAuth, OwnCertificate}) ||
+                                  (IsFeatureSelected(SecureEmail) && IsSecureEmailInstalled());
+        m_secureDrive.EnablePSDPages(pages, false, hasOtherWork);
+    }
+}
+
+void CData::EnterSecureDrivePagesAfterProof(PageSwitch& pages)
+{
+    if (IsCreatePSDRun() || (IsCertOwnItemShown() && !IsFeatureSelected(WizardFeature::OwnCertificate)))
+    {
+        EnterSecureDrivePages(pages);
+    }
+}
+
+void CData::ReturnToSecureDrivePages(PageSwitch& pages)
+{
+    if (IsFeatureSelected(WizardFeature::SecureDrive))
+    {
+        m_secureDrive.EnablePSDPages(pages, true);
+    }
+}
+
+bool CData::HasPSDComponentFailed() const
+{
+    return IsFeatureSelected(WizardFeature::SecureDrive) && m_secureDrive.HasError();
+}
+
+bool CData::CanHavePSDs() const
+{
+    return IsProviderMode() && CachedProperty(PlatformProperty::SecureDriveState) > FeatureState::NotInstalled;
+}
+
+bool CData::HasPSDs()
+{
+    const bool isStateKnown = CachedProperty(PlatformProperty::SecureDriveState) != FeatureState::NotRead ||
+                              ReadProperties({PlatformProperty::SecureDriveState});
+    if (std::vector<std::wstring> names; isStateKnown && CanHavePSDs() && GetPSDList(names))
+    {
+        m_secureDriveNames = std::move(names);
+    }
+    return !m_secureDriveNames.empty();
+}
+
+bool CData::GetPSDNames(std::vector<std::wstring>& names)
+{
+    names.clear();
+    std::ranges::copy_if(m_secureDriveNames, std::back_inserter(names), [this](const std::wstring& name) {
+        LONG flags = 0;
+        return GetPSDItemFlags(name, L"", flags, nullptr, false) && (flags & DriveFlag::FollowsCertificate);
+    });
+    return !names.empty();
+}
+
+bool CData::GetPSDItemFlags(const std::wstring& item, const std::wstring& text, LONG& flags, HRESULT* outHr,
+                            bool report)
+{
+    return !CanHavePSDs() || CMgtPrvWrapper::GetPSDItemFlags(Bstr(item).Get(), Bstr(text).Get(), flags, outHr, report);
+}
+
+bool CData::GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value)
+{
+    return !CanHavePSDs() || CMgtPrvWrapper::GetPSDItemProperty(Bstr(item).Get(), id, value, nullptr, true);
+}
+
+bool CData::SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report)
+{
+    const Bstr secret(GetUserPassword().IsEmpty() ? m_deviceSecret : GetUserPassword());
+    return CanHavePSDs() && CMgtPrvWrapper::SetPSDPassword(secret.Get(), Bstr(item).Get(), 0, 1, outHr, report);
+}
