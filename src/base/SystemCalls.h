@@ -3,12 +3,14 @@
 #include "toolkit/Win32.h"
 
 #include <functional>
+#include <optional>
 
 // The few calls into Windows that change the whole computer or need what not every computer has. They go through here,
 // so that something else can be put in their place.
 struct SystemCalls
 {
     std::function<BOOL(UINT flags)> exitWindows;
+    std::function<std::optional<LUID>()> logonSession; // of the calling thread
     std::function<HWND(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)> htmlHelp;
     std::function<BOOL(const wchar_t* path, DWORD* status)> fileEncryptionStatus;
     std::function<BOOL(const wchar_t* path)> decryptFile;

@@ -3,6 +3,7 @@
 #include "base/Files.h"
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
+#include "standins/common/Filter.h"
 #include "standins/common/ProviderStore.h"
 #include "standins/common/StandIn.h"
 #include "standins/common/Verifier.h"
@@ -34,16 +35,27 @@ void RegisterProduct()
     WriteRegistry(HKEY_LOCAL_MACHINE, kCustomizationKey, {{L"Imaging", Installed(L"Imaging")}});
 }
 
-void RegisterServers()
+void CallServer(const UniqueModule& server, const char* name)
+{
+    const auto function = FindFunction<HRESULT WINAPI()>(server.Get(), name);
+    ThrowLastErrorIf(!function);
+    ThrowIfFailed(function());
+}
+
+// [servers] <file name> = 0 or 1 says whether a server is registered. All are, but for the filter, which would have its
+// say in every run.
+void RegisterServers(const Values& wanted)
 {
     WIN32_FIND_DATAW file;
     const UniqueFind search(FindFirstFileW(Installed(L"standin-*.dll").c_str(), &file));
     for (bool found = static_cast<bool>(search); found; found = FindNextFileW(search.Get(), &file))
     {
         const UniqueModule server(LoadLibraryW(Installed(file.cFileName).c_str()));
-        const auto registerServer = FindFunction<HRESULT WINAPI()>(server.Get(), "DllRegisterServer");
-        ThrowLastErrorIf(!registerServer);
-        ThrowIfFailed(registerServer());
+        CallServer(server, "DllUnregisterServer");
+        if (wanted.Number(file.cFileName, !EqualsIgnoringCase(file.cFileName, kFilterServer)) != 0)
+        {
+            CallServer(server, "DllRegisterServer");
+        }
     }
 }
 
@@ -79,7 +91,7 @@ void Install(const Scenario& scenario)
 {
     RemoveEarlierState();
     RegisterProduct();
-    RegisterServers();
+    RegisterServers(scenario.Section(L"servers"));
     WriteRegistry(HKEY_LOCAL_MACHINE, kPolicyKey, scenario.Section(L"policies"));
     WriteRegistry(HKEY_LOCAL_MACHINE, kProductKey, scenario.Section(L"settings"));
     SeedProvider(scenario);

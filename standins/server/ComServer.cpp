@@ -54,9 +54,14 @@ const struct LeakReport
     }
 } kLeakReport;
 
+std::wstring ClassKey(const ServerClass& served)
+{
+    return L"CLSID\\" + GuidToText(served.id);
+}
+
 void Register(const ServerClass& served)
 {
-    const std::wstring classKey = L"CLSID\\" + GuidToText(served.id);
+    const std::wstring classKey = ClassKey(served);
     CRegistryKey key;
     Require(key.Create(HKEY_CLASSES_ROOT, (classKey + L"\\InprocServer32").c_str()) &&
                 key.SetStringValue(nullptr, ServerPath()) &&
@@ -100,6 +105,17 @@ STDAPI DllRegisterServer()
         for (const ServerClass& served : ServerClasses())
         {
             Register(served);
+        }
+    });
+}
+
+STDAPI DllUnregisterServer()
+{
+    return ResultOf([] {
+        for (const ServerClass& served : ServerClasses())
+        {
+            const LSTATUS result = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey(served).c_str());
+            Require(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND, E_ACCESSDENIED);
         }
     });
 }

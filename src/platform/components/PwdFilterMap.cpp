@@ -1,5 +1,38 @@
 #include "platform/components/PwdFilterMap.h"
 
+#include "base/approval/ModuleApproval.h"
+
+#include <tuple>
+
+#include <comcat.h>
+
+void CPwdFilterMap::Load() noexcept
+{
+    constexpr ULONG kWhateverTheyRequire = ~0UL;
+    // The wizard works without filters, and keeps those that it found before a failure.
+    std::ignore = ResultOf([this] {
+        CATID category = CATID_PwdFilter;
+        ComPtr<IEnumGUID> classes;
+        ThrowIfFailed(CreateInstance<ICatInformation>(CLSID_StdComponentCategoriesMgr)
+                          ->EnumClassesOfCategories(1, &category, kWhateverTheyRequire, nullptr, classes.Put()));
+        for (CLSID classId{}; classes->Next(1, &classId, nullptr) == S_OK;)
+        {
+            Add(classId);
+        }
+    });
+}
+
+void CPwdFilterMap::Add(REFCLSID classId)
+{
+    std::wstring path;
+    ComPtr<IPwdFilter> filter;
+    if (GetComServerPathFromClsid(classId, path) == S_OK && !m_filters.contains(path) && VerifyModule(path) == S_OK &&
+        SUCCEEDED(ResultOf([&] { filter = CreateInstance<IPwdFilter>(classId); })))
+    {
+        m_filters.emplace(path, filter);
+    }
+}
+
 template <typename Check>
 bool CPwdFilterMap::Accepts(Check check, std::wstring& message) const
 {

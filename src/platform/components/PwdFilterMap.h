@@ -10,11 +10,15 @@
 class CPwdFilterMap
 {
 public:
+    // Finds the plug-ins. One that is not approved or cannot be made is left out without a word.
+    void Load() noexcept;
+
     // False for a refusal; `message` then gets the plug-in's reason, if it gives one.
     [[nodiscard]] bool CheckChar(wchar_t character, DWORD keyFlags, std::wstring& message) const;
     [[nodiscard]] bool CheckPassword(const SecretString& password, std::wstring& message) const;
 
 private:
+    void Add(REFCLSID classId);
     template <typename Check>
     [[nodiscard]] bool Accepts(Check check, std::wstring& message) const;
 
