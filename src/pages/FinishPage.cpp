@@ -50,6 +50,9 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.folderSkipped = data.IsEFSFolderSkipped();
     outcome.driveFailed = data.HasPSDFailed();
 
+    outcome.deviceModuleMissing = data.IsDeviceModuleMissing();
+    outcome.deviceText = data.FormatDeviceText();
+
     // Last, because asking for the rest can queue errors too.
     outcome.errors = data.FormatErrorList(false);
     return outcome;

@@ -72,6 +72,13 @@ Variant Variant::FromObject(const ComPtr<IDispatch>& object)
     return variant;
 }
 
+Variant Variant::FromUnknown(ComPtr<IUnknown> object)
+{
+    Variant variant(VT_UNKNOWN);
+    variant.m_value.punkVal = object.Detach();
+    return variant;
+}
+
 std::optional<DWORD> Variant::AsDword() const noexcept
 {
     return Type() == VT_UI4 ? std::optional(m_value.ulVal) : std::nullopt;

@@ -150,6 +150,7 @@ public:
     [[nodiscard]] static Variant FromLong(LONG value);
     [[nodiscard]] static Variant FromText(std::wstring_view text);
     [[nodiscard]] static Variant FromObject(const ComPtr<IDispatch>& object);
+    [[nodiscard]] static Variant FromUnknown(ComPtr<IUnknown> object);
 
     [[nodiscard]] VARTYPE Type() const noexcept { return m_value.vt; }
     [[nodiscard]] bool IsTrue() const noexcept { return Type() == VT_BOOL && m_value.boolVal == VARIANT_TRUE; }

@@ -9,6 +9,7 @@
 #include "resource/StartUp.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -173,10 +174,17 @@ RunFacts CData::GetPlatformFacts() const
     return facts;
 }
 
+bool CData::ReadDevices()
+{
+    // To have no device to offer is no failure.
+    return CachedProperty(PlatformProperty::EnhancedAuthState) <= FeatureState::Unavailable ||
+           (LoadModuleList() && LoadDevices()) || !HasErrors();
+}
+
 // Reads the user's devices and the installed components, and clears the switches that they rule out.
 bool CData::ReadUserFacts(RunFacts& facts)
 {
-    if (!LoadConfiguredDevice() || !DetectInstalledComponents())
+    if (!LoadConfiguredDevice() || !ReadDevices() || !DetectInstalledComponents())
     {
         return false;
     }
@@ -218,6 +226,10 @@ void CData::BuildPageSequence()
         return;
     }
     Adopt(plan);
+    if (IsSyncSecret())
+    {
+        std::ignore = IsDeviceChangePending(); // asked only so that the pages find the kind of change in the cache
+    }
     if (plan.mode == WizardMode::PasswordReset && facts.passwordResetState == FeatureState::Configured)
     {
         CHvError::ShowMessage(LoadText(IDS_RESET_ALREADY_ENABLED), SeverityInformation, IDS_WIZARD_TITLE, nullptr);

@@ -9,6 +9,7 @@
 #include "toolkit/Secret.h"
 
 class CSecureEmailConfigInfo;
+class CEAProvider;
 
 // The device id of a user who has no device.
 constexpr const wchar_t* kPasswordDeviceId = L"Password";
@@ -120,17 +121,45 @@ public:
     [[nodiscard]] const std::wstring& GetDeviceProperty4() const { return m_deviceRecordId; }
     [[nodiscard]] const std::wstring& GetDeviceProperty5() const { return m_deviceGroupId; }
 
+    // True also when the provider cannot say, whose failure is then queued.
+    [[nodiscard]] bool IsDeviceChangePending();
+    // Only where the policy demands a device: the user's module is gone, or no longer approved.
+    [[nodiscard]] bool IsDeviceModuleMissing(bool queueError = false);
+
+    [[nodiscard]] bool LoadModuleList(HRESULT* outHr = nullptr, LONG filter = 0);
+    // Builds the list once; its records then stay where they are. False when there is nothing to choose from.
+    [[nodiscard]] bool LoadDevices();
+    [[nodiscard]] const std::vector<sEADetails>& GetDevices() const { return m_devices; }
+
     void SetSelectedDevice(int index) { m_selectedDevice = index; }
     // Empty when the index selects nothing.
     [[nodiscard]] std::wstring GetSelectedDeviceId() const;
     // None also for the password.
     [[nodiscard]] DeviceType GetSelectedDeviceType() const;
+    [[nodiscard]] bool IsOtherDeviceSelected() const;
+    // The finish page's line about the device; empty when none is selected.
+    [[nodiscard]] std::wstring FormatDeviceText() const;
+    [[nodiscard]] bool StoreSelectedDevice(DeviceProperty id = DeviceProperty::UserDevice,
+                                           std::optional<bool> value = {});
     void ResetDeviceChoice();
 
     void SetUseDevice(bool use) { m_useDevice = use; }
     void SetModuleConfirmed(bool confirmed) { m_moduleConfirmed = confirmed; }
     void SetNewModuleSecret(SecretString secret) { m_newDeviceSecret = std::move(secret); }
     [[nodiscard]] bool HasNewModuleSecret() const { return !m_newDeviceSecret.IsEmpty(); }
+
+    // The module that the user has satisfied. It stays its page's, which takes it back before deleting it.
+    void SetEAModule(CEAProvider* module) { m_module = module; }
+    [[nodiscard]] CEAProvider* GetEAModule() const { return m_module; }
+    // Whether the device has room for a record. Raises its failure.
+    [[nodiscard]] bool IsModuleReady() const;
+    // Without a module these five have nothing to do.
+    [[nodiscard]] bool PassPassphraseToModule();
+    [[nodiscard]] bool CreateModuleId();
+    [[nodiscard]] bool CreateModuleSecondId();
+    [[nodiscard]] bool SetModuleData();
+    [[nodiscard]] bool GetModuleSecret();
+    [[nodiscard]] bool StartModuleEnrollment();
 
     // --- The encrypted folder and its certificate
 
@@ -196,6 +225,7 @@ private:
     void BuildPageSequence();
     void BuildAllPages();
     [[nodiscard]] RunFacts GetPlatformFacts() const;
+    [[nodiscard]] bool ReadDevices();
     [[nodiscard]] bool ReadUserFacts(RunFacts& facts);
     void Adopt(const RunPlan& plan);
     void Refuse(Refusal refusal);
@@ -226,7 +256,15 @@ private:
 
     // Authentication devices.
     [[nodiscard]] const sEADetails* FindSelectedDevice() const;
+    [[nodiscard]] bool HasConfiguredModule() const { return !m_configuredDeviceId.empty() && !IsPasswordDevice(); }
+    [[nodiscard]] bool FilterUsableModules(std::vector<std::wstring>& usable);
+    void OfferDevice(const std::wstring& id, DeviceType type, const std::wstring& displayName);
+    void OfferModule(const std::wstring& id);
+    [[nodiscard]] bool CheckModuleResult(HRESULT result, ErrorSource source);
+    void HandBackSecret(const SecretString& secret) const;
 
+    std::vector<std::wstring> m_moduleIds;
+    CEAProvider* m_module = nullptr;
     std::vector<sEADetails> m_devices;
     int m_selectedDevice = 0;
     std::wstring m_configuredDeviceId;

@@ -1,7 +1,14 @@
 // The device that the user has, and the one that they choose.
 #include "platform/data/Data.h"
 
+#include "base/CustString.h"
+#include "platform/components/EAProvider.h"
+#include "resource/Devices.h"
+#include "resource/Finish.h"
+
 #include <utility>
+
+// --- The user's device
 
 bool CData::LoadConfiguredDevice(HRESULT* outHr)
 {
@@ -29,6 +36,96 @@ bool CData::LoadConfiguredDevice(HRESULT* outHr)
     return true;
 }
 
+bool CData::IsDeviceChangePending()
+{
+    DWORD change = PendingChange::None;
+    return CachedProperty(PlatformProperty::EnhancedAuthState) == FeatureState::NeedsUpdate &&
+           (!GetProviderValue(ProviderValue::PendingChange, change) || change != PendingChange::None);
+}
+
+bool CData::IsDeviceModuleMissing(bool queueError)
+{
+    const bool missing = HasConfiguredModule() && m_deviceRequired != 0 &&
+                         FAILED(ResultOf([this] { const CEAProvider module(m_configuredDeviceId); }));
+    if (missing && queueError)
+    {
+        AddError({LoadText(IDS_DEVICE_MODULE_MISSING), ErrorSourceWizard});
+    }
+    return missing;
+}
+
+// --- The devices on offer
+
+bool CData::LoadModuleList(HRESULT* outHr, LONG filter)
+{
+    return !IsProviderMode() || GetModuleList(m_moduleIds, outHr, filter);
+}
+
+bool CData::FilterUsableModules(std::vector<std::wstring>& usable)
+{
+    for (const std::wstring& id : m_moduleIds)
+    {
+        Variant answer;
+        if (!GetModuleProperty(Bstr(id).Get(), DeviceProperty::Usable, answer))
+        {
+            return false;
+        }
+        if (answer.IsTrue())
+        {
+            usable.push_back(id);
+        }
+    }
+    return true;
+}
+
+bool CData::LoadDevices()
+{
+    if (!m_devices.empty())
+    {
+        return true;
+    }
+
+    // The password alone is no choice.
+    std::vector<std::wstring> usable;
+    if (!IsProviderMode() || !FilterUsableModules(usable) || (usable.empty() && !HasConfiguredModule()))
+    {
+        return false;
+    }
+    if (m_deviceRequired == 0)
+    {
+        OfferDevice(kPasswordDeviceId, DeviceType::Password, LoadText(IDS_PASSWORD_METHOD));
+    }
+    for (const std::wstring& id : usable)
+    {
+        OfferModule(id);
+    }
+    return !m_devices.empty();
+}
+
+// A module that cannot be approved, made or asked is left out.
+void CData::OfferModule(const std::wstring& id)
+{
+    ModuleInfo info;
+    if (ResultOf([&] { return CEAProvider(id).GetModuleInfo(info); }) == S_OK)
+    {
+        OfferDevice(id, info.type, info.displayName);
+    }
+}
+
+void CData::OfferDevice(const std::wstring& id, DeviceType type, const std::wstring& displayName)
+{
+    const bool current = id == m_configuredDeviceId;
+    // The way from one device to another leads over the password.
+    const bool notSelectable = HasConfiguredModule() && !current && id != kPasswordDeviceId;
+    m_devices.push_back({id, type, displayName, current, static_cast<int>(m_devices.size()), notSelectable});
+    if (current)
+    {
+        m_configuredDeviceType = type;
+    }
+}
+
+// --- The user's choice
+
 const sEADetails* CData::FindSelectedDevice() const
 {
     return m_selectedDevice >= 0 && std::cmp_less(m_selectedDevice, m_devices.size()) ? &m_devices[m_selectedDevice]
@@ -47,6 +144,32 @@ DeviceType CData::GetSelectedDeviceType() const
     return device && device->type != DeviceType::Password ? device->type : DeviceType::None;
 }
 
+bool CData::IsOtherDeviceSelected() const
+{
+    const sEADetails* device = FindSelectedDevice();
+    return device && device->id != m_configuredDeviceId;
+}
+
+std::wstring CData::FormatDeviceText() const
+{
+    if (IsSyncSecret())
+    {
+        return FormatText(IDS_DEVICE_LINE, LoadText(IDS_DEVICE_SYNCHRONIZED));
+    }
+    const sEADetails* device = FindSelectedDevice();
+    return device ? FormatText(IDS_DEVICE_LINE, device->displayName) : L"";
+}
+
+bool CData::StoreSelectedDevice(DeviceProperty id, std::optional<bool> value)
+{
+    // To choose the password is to give up the device that there was.
+    const std::wstring selected = GetSelectedDeviceId();
+    const bool isModule = selected != kPasswordDeviceId;
+    const std::wstring& device = isModule ? selected : m_configuredDeviceId;
+    return !IsProviderMode() || device.empty() ||
+           SetDeviceProperty(Bstr(device).Get(), id, Variant::FromBool(value.value_or(isModule)));
+}
+
 void CData::ResetDeviceChoice()
 {
     m_passphrase.Clear();
@@ -54,4 +177,65 @@ void CData::ResetDeviceChoice()
     m_deviceSecret.Clear();
     m_newDeviceSecret.Clear();
     m_useDevice = false;
+    m_module = nullptr;
+}
+
+// --- The module of this run
+
+bool CData::CheckModuleResult(HRESULT result, ErrorSource source)
+{
+    if (FAILED(result))
+    {
+        AddError({result, source});
+    }
+    return SUCCEEDED(result);
+}
+
+bool CData::IsModuleReady() const
+{
+    return !m_module || m_module->HasFreeRecordSlot();
+}
+
+bool CData::PassPassphraseToModule()
+{
+    return !m_module || m_passphrase.IsEmpty() ||
+           CheckModuleResult(m_module->AppendData(m_passphrase), ErrorSourceSystem);
+}
+
+bool CData::CreateModuleId()
+{
+    return !m_module || CheckModuleResult(m_module->CreateId(), ErrorSourceSystem);
+}
+
+bool CData::CreateModuleSecondId()
+{
+    return !m_module || CheckModuleResult(m_module->CreateSecondId(), ErrorSourceSystem);
+}
+
+bool CData::SetModuleData()
+{
+    return !m_module || CheckModuleResult(m_module->SetRecordId(m_deviceRecordId), ErrorSourceSystem);
+}
+
+bool CData::GetModuleSecret()
+{
+    return !m_module || CheckModuleResult(m_module->ComputeSecret(m_deviceSecret), ErrorSourceProvider);
+}
+
+bool CData::StartModuleEnrollment()
+{
+    const HRESULT result = !m_module ? E_UNEXPECTED : ResultOf([this] {
+        ThrowIfFailed(m_module->Enroll(m_moduleConfirmed));
+        // The device has done its part, and may be taken away.
+        if (m_module->SupportsNotify())
+        {
+            m_module->RegisterCallback(nullptr);
+        }
+    });
+    if (result == kRecordExists)
+    {
+        AddError({LoadText(IDS_RECORD_EXISTS), ErrorSourceWizard});
+        return false;
+    }
+    return CheckModuleResult(result, ErrorSourceSystem);
 }

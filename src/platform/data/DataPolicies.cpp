@@ -93,7 +93,7 @@ bool CData::DetectInstalledComponents()
     std::vector<std::wstring> components{Component::Efs, Component::SecureDrive};
     const bool read = !IsProviderMode() || GetComponentList(components);
     const auto isListed = [&](const wchar_t* id) { return read && std::ranges::count(components, id) != 0; };
-    const bool hasDevice = !m_devices.empty() || (!m_configuredDeviceId.empty() && !IsPasswordDevice());
+    const bool hasDevice = !m_devices.empty() || HasConfiguredModule();
 
     m_installed = FeatureSet{WizardFeature::OwnCertificate};
     m_installed->Set(WizardFeature::SecureEmail, isListed(Component::SecureEmail));

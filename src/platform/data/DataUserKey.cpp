@@ -1,7 +1,9 @@
 // The user key. What these operations add to the provider client's is the choice of the secret.
 #include "platform/data/Data.h"
 
-#include <utility>
+#include "platform/components/EAProvider.h"
+
+#include <tuple>
 
 namespace
 {
@@ -18,8 +20,9 @@ const SecretString& CData::GetUserPassword() const
 
 bool CData::CreateUserKey()
 {
-    return !IsProviderMode() ||
-           CMgtPrvWrapper::CreateUserKey(Bstr(FirstSet(m_password, m_deviceSecret)).Get(), 0, nullptr, true);
+    const SecretString& secret = FirstSet(m_password, m_deviceSecret);
+    const ScopeExit handBack([&] { HandBackSecret(secret); });
+    return !IsProviderMode() || CMgtPrvWrapper::CreateUserKey(Bstr(secret).Get(), 0, nullptr, true);
 }
 
 bool CData::DeleteUserKey()
@@ -37,20 +40,35 @@ bool CData::VerifyUserKeyPassword(HRESULT* outHr, bool report)
 bool CData::ChangeUserKeySecret(bool reverse)
 {
     const SecretString& proof = m_useDevice ? m_deviceSecret : m_passphrase;
-    Bstr oldSecret(IsPasswordDevice() ? m_password : proof);
-    Bstr newSecret(IsPasswordDevice() ? m_deviceSecret : FirstSet(m_newDeviceSecret, m_password));
-    if (reverse)
-    {
-        std::swap(oldSecret, newSecret);
-    }
-    return !IsProviderMode() || CMgtPrvWrapper::ChangeUserKeySecret(oldSecret.Get(), newSecret.Get());
+    const SecretString& oldSecret = IsPasswordDevice() ? m_password : proof;
+    const SecretString& newSecret = IsPasswordDevice() ? m_deviceSecret : FirstSet(m_newDeviceSecret, m_password);
+    const ScopeExit handBack([&] {
+        HandBackSecret(oldSecret);
+        HandBackSecret(newSecret);
+    });
+    return !IsProviderMode() || CMgtPrvWrapper::ChangeUserKeySecret(Bstr(reverse ? newSecret : oldSecret).Get(),
+                                                                    Bstr(reverse ? oldSecret : newSecret).Get());
 }
 
 bool CData::CreatePasswordResetFile(HRESULT* outHr)
 {
-    const Bstr secret(m_useDevice ? m_deviceSecret : FirstSet(m_passphrase, m_password));
+    if (m_useDevice && !(PassPassphraseToModule() && GetModuleSecret()))
+    {
+        return false;
+    }
+    const SecretString& secret = m_useDevice ? m_deviceSecret : FirstSet(m_passphrase, m_password);
+    const ScopeExit handBack([&] { HandBackSecret(secret); });
     return !IsProviderMode() ||
-           CMgtPrvWrapper::CreatePasswordResetFile(secret.Get(), Bstr(m_passwordResetPath).Get(), 0, outHr, true);
+           CMgtPrvWrapper::CreatePasswordResetFile(Bstr(secret).Get(), Bstr(m_passwordResetPath).Get(), 0, outHr, true);
+}
+
+// Takes any member that has served as a secret; only those that came from a device go back.
+void CData::HandBackSecret(const SecretString& secret) const
+{
+    if (m_module && (&secret == &m_deviceSecret || &secret == &m_newDeviceSecret))
+    {
+        std::ignore = CEAProvider::HandBackSecret(secret); // the work that it served for is done either way
+    }
 }
 
 bool CData::VerifySecret(LONG id, LONG kind, Variant& answer, HRESULT* outHr, const std::wstring& text2,

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/ProtectedBuffer.h"
+#include "platform/components/EAProviderBase.h"
+
+// Adds to a module's run the user's record on the device, and the secret that comes of it.
+class CEAProvider : public CEAProviderBase
+{
+public:
+    // Approves the module's file and makes the module; raises what fails. A new user has no ids yet.
+    explicit CEAProvider(const std::wstring& deviceId, std::wstring groupId = {}, std::wstring recordId = {})
+        : CEAProviderBase(deviceId, std::move(groupId), std::move(recordId))
+    {
+    }
+
+    // Each id is set once: E_UNEXPECTED when there is one already.
+    [[nodiscard]] HRESULT CreateId(bool reset = false);
+    [[nodiscard]] HRESULT CreateSecondId();
+    [[nodiscard]] HRESULT SetRecordId(const std::wstring& id);
+
+    // Keeps the backup passphrase, in place of any earlier one.
+    [[nodiscard]] HRESULT AppendData(const SecretString& passphrase);
+
+    // From the ids, the passphrase and the run, as far as there are any. A failure leaves the secret as it was.
+    [[nodiscard]] HRESULT ComputeSecret(SecretString& secret);
+    // Tells the provider that a secret has served.
+    [[nodiscard]] static HRESULT HandBackSecret(const SecretString& secret);
+
+    // Raises its failures.
+    [[nodiscard]] bool HasFreeRecordSlot() const;
+    // Writes the user's record. A full device gives up an old one only when the user has confirmed that.
+    [[nodiscard]] HRESULT Enroll(bool confirmed);
+
+private:
+    [[nodiscard]] ComPtr<IEAModuleRecords> Records() const;
+    [[nodiscard]] GUID Group() const;
+    [[nodiscard]] std::vector<std::wstring> ListAllRecords() const;
+    [[nodiscard]] std::vector<std::wstring> ListOwnRecords() const;
+    void RemoveLastRecord() const;
+
+    [[nodiscard]] Variant CopyPassphrase();
+    [[nodiscard]] SecretBytes DigestPassphrase();
+
+    bool m_groupIsNew = false; // and so holds no records
+    bool m_hasPassphrase = false;
+    CProtectedBuffer m_passphrase;
+};
