@@ -12,6 +12,7 @@
 namespace ProviderKey
 {
 constexpr const wchar_t* Components = L"components"; // of "efs", "drive" and "email"
+constexpr const wchar_t* Devices = L"devices";       // of "smart-card", "biometric" and class ids
 constexpr const wchar_t* TpmMaker = L"tpm.maker";
 constexpr const wchar_t* SelfTestResult = L"tpm.self-test"; // present: the test fails
 constexpr const wchar_t* Enrollment = L"user.enrollment";   // what a server says

@@ -18,6 +18,10 @@ protected:
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvAuthDevices> MakeAuthDevices(SharedSession session);
+[[nodiscard]] ComPtr<IUnknown> MakeExchange();
+[[nodiscard]] DWORD WorkOutDeviceState(const Values& state);
+// The id of the device's record that the passphrase in a device's secret belongs to; empty when there is none.
+[[nodiscard]] std::wstring FindTypedRecord(const Session& session, std::wstring_view deviceSecret);
 
 [[nodiscard]] ComPtr<IDispatch> MakeCollection(std::vector<ComPtr<IDispatch>> elements);
 [[nodiscard]] ComPtr<IDispatch> MakeStringCollection(std::vector<std::wstring> strings);

@@ -1,4 +1,5 @@
 // The provider's class: connections and transactions.
+#include "com/DeviceModule.h"
 #include "standins/provider/Interfaces.h"
 #include "standins/server/ComServer.h"
 
@@ -75,5 +76,6 @@ std::vector<ServerClass> ServerClasses()
 {
     return {
         {CLSID_MgtPrvProvider, [] { return MakeCom<CRoot>(); }},
+        {CLSID_EAExchangeObject, MakeExchange},
     };
 }

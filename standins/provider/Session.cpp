@@ -2,8 +2,8 @@
 
 #include "base/Settings.h"
 #include "com/ErrorCodes.h"
+#include "standins/common/Devices.h"
 #include "standins/common/StandIn.h"
-#include "standins/common/Verifier.h"
 
 #include <algorithm>
 #include <ctime>
@@ -116,7 +116,7 @@ bool Session::OpensKey(std::wstring_view secret) const
     Require(defence.secondsLocked == 0, TpmError::DefendLockRunning);
     Require(HasKey(), NTE_NO_KEY);
 
-    const bool opens = MatchesVerifier(secret, Read().Text(ProviderKey::KeyVerifier));
+    const bool opens = IsKeySecret(Read(), secret);
     const DWORD failures = opens ? 0 : defence.failures + 1;
     ProviderStore().Update([&](Values& state) {
         const DWORD lockout = state.Number(ProviderKey::LockoutSeconds, kDefaultLockoutSeconds);

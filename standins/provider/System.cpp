@@ -71,9 +71,13 @@ public:
         return Journaled(Format(L"System.Notify %s %d", ViewOf(event), failed), [] {});
     }
 
-    STDMETHODIMP VerifySecret(BSTR, LONG, LONG, BSTR, BSTR, BSTR, LONG, VARIANT*) noexcept override
+    STDMETHODIMP VerifySecret(BSTR, LONG id, LONG kind, BSTR secret, BSTR, BSTR, LONG,
+                              VARIANT* answer) noexcept override
     {
-        return E_NOTIMPL;
+        return Journaled(L"System.VerifySecret", [&] {
+            Require(id == SecretCheck::EnrollmentRecord && kind == SecretCheck::ByDeviceSecret);
+            *answer = Variant::FromText(FindTypedRecord(*m_session, ViewOf(secret))).Detach();
+        });
     }
 
     STDMETHODIMP GetStringList(LONG, IDispatch**) noexcept override { return E_NOTIMPL; }

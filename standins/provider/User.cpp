@@ -2,7 +2,7 @@
 #include "standins/provider/Interfaces.h"
 
 #include "com/ErrorCodes.h"
-#include "standins/common/Verifier.h"
+#include "standins/common/Devices.h"
 
 namespace
 {
@@ -93,7 +93,7 @@ private:
     void SetSecret(std::wstring_view secret)
     {
         Require(!secret.empty());
-        m_session->Set(ProviderKey::KeyVerifier, MakeVerifier(secret));
+        m_session->Change([&](Values& state) { SetKeySecret(state, secret); });
     }
 
     [[nodiscard]] DWORD StateOfComponent(const std::wstring& name) const
@@ -137,7 +137,7 @@ private:
             return FeatureState::Unavailable;
 
         case PlatformProperty::EnhancedAuthState:
-            return FeatureState::NotInstalled;
+            return WorkOutDeviceState(state);
 
         default:
             return 0;

@@ -3,7 +3,7 @@
 #include "base/HvError.h"
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
-#include "standins/common/Verifier.h"
+#include "standins/common/Devices.h"
 #include "toolkit/Resources.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ bool UserHasKey()
 
 bool KeyOpensWith(const std::wstring& secret)
 {
-    return MatchesVerifier(secret, ProviderStore().Read().Text(ProviderKey::KeyVerifier));
+    return IsKeySecret(ProviderStore().Read(), secret);
 }
 
 std::vector<std::wstring> Calls(std::initializer_list<std::wstring_view> beginnings)
