@@ -2,6 +2,7 @@
 // slot 7. A method named SlotN is one that the wizard does not use; it holds its place in the table.
 #pragma once
 
+#include "com/CertificateValues.h"
 #include "com/ProviderValues.h"
 #include "com/SecureMailValues.h"
 #include "com/SuiteIds.h"
@@ -90,9 +91,9 @@ struct IMgtPrvCertOps : IDispatch
 {
     STDMETHOD(GetCertificatesFor)(LONG purpose, BSTR text, LONG flags, IDispatch** certificates) = 0;
     STDMETHOD(GetCertificateProperty)(IDispatch* certificate, LONG id, BSTR text, LONG index, VARIANT* value) = 0;
-    STDMETHOD(DeleteCertificate)
+    STDMETHOD(ProtectPrivateKey)
     (IDispatch* certificate, LONG flags, BSTR text, LONG reserved, VARIANT_BOOL* verdict) = 0;
-    STDMETHOD(DeletePrivateKey)
+    STDMETHOD(DeleteCertificate)
     (IDispatch* certificate, LONG flags, BSTR text, LONG reserved, VARIANT_BOOL* verdict) = 0;
 };
 SUITE_INTERFACE_ID(IMgtPrvCertOps, 0xFBCD9CA9)

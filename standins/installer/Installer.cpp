@@ -7,6 +7,7 @@
 #include "standins/common/ProviderStore.h"
 #include "standins/common/StandIn.h"
 #include "standins/common/Verifier.h"
+#include "standins/installer/SeedCertificates.h"
 #include "standins/installer/SeedDevices.h"
 
 namespace
@@ -96,5 +97,6 @@ void Install(const Scenario& scenario)
     WriteRegistry(HKEY_LOCAL_MACHINE, kPolicyKey, scenario.Section(L"policies"));
     WriteRegistry(HKEY_LOCAL_MACHINE, kProductKey, scenario.Section(L"settings"));
     SeedProvider(scenario);
+    SeedCertificates(scenario);
     SeedDevices(scenario);
 }

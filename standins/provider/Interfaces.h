@@ -17,6 +17,9 @@ protected:
 
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session);
+[[nodiscard]] ComPtr<IMgtPrvCertStore> MakeCertStore(SharedSession session);
+[[nodiscard]] ComPtr<IMgtPrvCertOps> MakeCertOps(SharedSession session);
+[[nodiscard]] DWORD WorkOutEfsState(const Session& session);
 [[nodiscard]] ComPtr<IMgtPrvAuthDevices> MakeAuthDevices(SharedSession session);
 [[nodiscard]] ComPtr<IUnknown> MakeExchange();
 [[nodiscard]] DWORD WorkOutDeviceState(const Values& state);

@@ -59,6 +59,10 @@ private:
         {
         case InterfaceKind::User:
             return MakeUser(Connected());
+        case InterfaceKind::CertStore:
+            return MakeCertStore(Connected());
+        case InterfaceKind::CertOps:
+            return MakeCertOps(Connected());
         case InterfaceKind::System:
             return MakeSystem(Connected());
         case InterfaceKind::AuthDevices:

@@ -125,7 +125,7 @@ private:
             return OperationMode::StandAlone;
 
         case PlatformProperty::EfsState:
-            return StateOfComponent(L"efs");
+            return WorkOutEfsState(*m_session);
 
         case PlatformProperty::SecureDriveState:
             return StateOfComponent(L"drive");

@@ -197,7 +197,7 @@ bool CData::ReadUserFacts(RunFacts& facts)
     m_switches.syncSecret &= CachedProperty(PlatformProperty::EnhancedAuthState) == FeatureState::NeedsUpdate;
     m_switches.createSecureDrive = m_switches.createSecureDrive &&
                                    FreshProperty(PlatformProperty::SecureDriveState) > FeatureState::NotConfigured &&
-                                   m_allowed.Has(WizardFeature::SecureDrive);
+                                   m_allowed.Has(WizardFeature::SecureDrive) && CheckEFSCertificateExpiry();
     facts.switches = m_switches;
     return !HasErrors();
 }

@@ -4,6 +4,7 @@
 #include "platform/components/PSDControl.h"
 #include "platform/components/PwdFilterMap.h"
 #include "platform/data/PageSequence.h"
+#include "platform/provider/Certificate.h"
 #include "platform/provider/MgtPrvWrapper.h"
 #include "platform/provider/SMIMESettings.h"
 #include "toolkit/Secret.h"
@@ -32,6 +33,14 @@ struct FolderChoices
     bool encryptFolder = true;
     bool shortcutPresent = true;
     bool shortcutWanted = true;
+};
+
+// What speaks for or against a certificate. At most one of the three is set.
+struct CertificateCheck
+{
+    bool notValid = false; // expired, or not valid yet
+    LONG daysLeft = -1;    // of one that is about to expire
+    bool usable = false;
 };
 
 // All that a run knows and decides. Pages put their choices here on Next; the confirmation pages carry them out.
@@ -178,6 +187,32 @@ public:
     [[nodiscard]] bool HasEFSFailed() const { return m_efsFailed; }
     void SetEFSFailed(bool failed) { m_efsFailed = failed; }
 
+    // --- The EFS certificate (DataCertificates.cpp)
+
+    // The one that this run will use.
+    [[nodiscard]] const Certificate& GetEFSCertificate() const { return m_efsCertificate; }
+    void SetEFSCertificate(Certificate certificate) { m_efsCertificate = std::move(certificate); }
+
+    [[nodiscard]] bool GetCertificates(LONG category, CertificateCollection& collection, HRESULT* outHr, bool report);
+    // The new certificate becomes the chosen one.
+    [[nodiscard]] bool CreateEFSCertificate(bool& created, bool longKey);
+    // Assigns the chosen certificate, or none, to a CertUsage.
+    [[nodiscard]] bool SetEFSCertificateUsage(LONG usage, bool report, HRESULT* outHr, bool none = false);
+
+    // Whether the certificate, or else the user's current one, is valid, not about to expire and has its key. Queues
+    // nothing.
+    [[nodiscard]] bool CheckEFSCertificateExpiry(const Certificate& certificate = {},
+                                                 CertificateCheck* outCheck = nullptr);
+    // Whether the user has a current certificate that this run replaces.
+    [[nodiscard]] bool GetEFSState();
+    // Chooses the current certificate or, without one, to have one made.
+    void FindEFSCertificate();
+    // The existing certificate to propose, if any: of those that are fit for EFS, the one that lasts longest.
+    [[nodiscard]] Certificate GetEFSCertificates(HRESULT* outHr);
+    // Settles on the chosen certificate or on a substitute. False: none of the existing ones will do.
+    [[nodiscard]] bool ApplyEFSCertificate(HRESULT* outHr);
+    [[nodiscard]] static bool IsEFSCapableCertificate(const Certificate& certificate, HRESULT* outHr = nullptr);
+
     // --- The secure drive (DataSecureDrive.cpp)
 
     [[nodiscard]] CPSDControl& GetPSDControl() { return m_secureDrive; }
@@ -284,6 +319,14 @@ private:
     bool m_createEfsCertificate = false;
     bool m_longKey = false;
     bool m_efsFailed = false;
+
+    // The EFS certificate.
+    [[nodiscard]] Certificate GetCurrentEFSCertificate();
+    [[nodiscard]] CertificateCheck CheckCertificate(const Certificate& certificate, DWORD warningDays);
+    [[nodiscard]] bool CanServeForEFS(const Certificate& certificate);
+    [[nodiscard]] Certificate FindEFSSubstitute(const CertificateCollection& list);
+
+    Certificate m_efsCertificate;
 
     // Secure e-mail.
     std::optional<CSMIMESettingCollection> m_smimeSettings;

@@ -132,7 +132,7 @@ HRESULT CMgtPrvWrapper::InvokeCertOpsSlot9(IDispatch* certificate, LONG flags, V
                                            LONG reserved)
 {
     return GuardedResult(kCallerTells, [&] {
-        return GetCertOpsInterface()->DeleteCertificate(certificate, flags, text, reserved, &verdict);
+        return GetCertOpsInterface()->ProtectPrivateKey(certificate, flags, text, reserved, &verdict);
     });
 }
 
@@ -140,7 +140,7 @@ HRESULT CMgtPrvWrapper::InvokeCertOpsSlot10(IDispatch* certificate, LONG flags, 
                                             LONG reserved)
 {
     return GuardedResult(kCallerTells, [&] {
-        return GetCertOpsInterface()->DeletePrivateKey(certificate, flags, text, reserved, &verdict);
+        return GetCertOpsInterface()->DeleteCertificate(certificate, flags, text, reserved, &verdict);
     });
 }
 

@@ -1,0 +1,218 @@
+// Which certificate the encrypted folder and the secure drives will use.
+#include "platform/data/Data.h"
+
+namespace
+{
+// Of the certificates offered to it, the first that lasts longest.
+class LongestLasting
+{
+public:
+    // False, and the certificate is passed over, when its date cannot be read.
+    bool Offer(const Certificate& certificate)
+    {
+        return SUCCEEDED(ResultOf([&] {
+            if (const DATE end = certificate.ValidTo(); !m_best || end > m_end)
+            {
+                m_best = certificate;
+                m_end = end;
+            }
+        }));
+    }
+
+    [[nodiscard]] const Certificate& Best() const { return m_best; }
+
+private:
+    Certificate m_best;
+    DATE m_end = 0;
+};
+
+void Store(HRESULT* outHr, HRESULT result)
+{
+    if (outHr)
+    {
+        *outHr = result;
+    }
+}
+} // namespace
+
+bool CData::GetCertificates(LONG category, CertificateCollection& collection, HRESULT* outHr, bool report)
+{
+    ComPtr<IDispatch> object;
+    const bool listed = !IsProviderMode() || CMgtPrvWrapper::GetCertificates(category, object, outHr, report);
+    collection = CertificateCollection(object);
+    return listed;
+}
+
+bool CData::CreateEFSCertificate(bool& created, bool longKey)
+{
+    created = false;
+    if (!IsProviderMode())
+    {
+        return true;
+    }
+    ComPtr<IDispatch> object;
+    if (!CreateCertificate(Bstr(GetUserPassword()).Get(), longKey ? CertKeyFlags::Long : 0, object, nullptr, true))
+    {
+        return false;
+    }
+    m_efsCertificate = Certificate(object);
+    created = static_cast<bool>(object);
+    return true;
+}
+
+bool CData::SetEFSCertificateUsage(LONG usage, bool report, HRESULT* outHr, bool none)
+{
+    return !IsProviderMode() || SetCertificateUsage(none ? nullptr : m_efsCertificate.Get(), usage, report, outHr);
+}
+
+Certificate CData::GetCurrentEFSCertificate()
+{
+    Certificate current;
+    if (CertificateCollection list; GetCertificates(CertCategory::CurrentEfs, list, nullptr, false))
+    {
+        // A list that cannot be read counts as an empty one.
+        std::ignore = ResultOf([&] { current = list.Count() == 1 ? list.Item(1) : Certificate(); });
+    }
+    return current;
+}
+
+bool CData::CheckEFSCertificateExpiry(const Certificate& certificate, CertificateCheck* outCheck)
+{
+    CertificateCheck check;
+    Variant policy;
+    if (IsProviderMode() &&
+        CMgtPrvWrapper::GetPolicy(Policy::EFSCertificateExpirationWarningOccurrence, policy, nullptr, false))
+    {
+        // A certificate that is missing or cannot be read is not usable, and that is all there is to say.
+        std::ignore = ResultOf([&] {
+            check =
+                CheckCertificate(certificate ? certificate : GetCurrentEFSCertificate(), policy.AsDword().value_or(0));
+        });
+    }
+    if (outCheck)
+    {
+        *outCheck = check;
+    }
+    return check.usable;
+}
+
+CertificateCheck CData::CheckCertificate(const Certificate& certificate, DWORD warningDays)
+{
+    const DATE end = certificate.ValidTo();
+    const DATE start = certificate.ValidFrom();
+    const DATE now = LocalNow();
+    if (SecondsBetween(now, end) < 0 || SecondsBetween(start, now) < 0)
+    {
+        return {.notValid = true};
+    }
+    if (const LONG days = DaysBetween(now, end); warningDays != 0 && static_cast<DWORD>(days) <= warningDays)
+    {
+        return {.daysLeft = days};
+    }
+    Variant hasKey;
+    return {.usable =
+                GetCertificateProperty(certificate.Get(), CertProperty::KeyAvailable, hasKey, {}, CertFeature::Any) &&
+                hasKey.IsTrue()};
+}
+
+bool CData::GetEFSState()
+{
+    const std::wstring current = GetCurrentEFSCertificate().ThumbprintOrEmpty();
+    return !current.empty() && current != m_efsCertificate.ThumbprintOrEmpty();
+}
+
+void CData::FindEFSCertificate()
+{
+    if (IsEFSSelected() || IsFeatureSelected(WizardFeature::SecureDrive))
+    {
+        if (const Certificate current = GetCurrentEFSCertificate())
+        {
+            m_efsCertificate = current;
+        }
+    }
+    m_useExistingEfsCertificate = static_cast<bool>(m_efsCertificate);
+    m_createEfsCertificate = !m_efsCertificate;
+    m_longKey = m_longKey && m_useExistingEfsCertificate;
+}
+
+bool CData::IsEFSCapableCertificate(const Certificate& certificate, HRESULT* outHr)
+{
+    bool capable = false;
+    Store(outHr, ResultOf([&] { capable = certificate.HasPurpose(KeyPurposeOid::Efs); }));
+    return capable;
+}
+
+Certificate CData::GetEFSCertificates(HRESULT* outHr)
+{
+    CertificateCollection list;
+    HRESULT result = S_OK;
+    if (!GetCertificates(CertCategory::All, list, &result, true) || !list)
+    {
+        // That is how the provider says that the user has no certificates yet.
+        Store(outHr, result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) ? S_OK : result);
+        return {};
+    }
+
+    LongestLasting proposal;
+    result = ResultOf([&] {
+        for (const Certificate& certificate : list.All())
+        {
+            if (IsEFSCapableCertificate(certificate))
+            {
+                proposal.Offer(certificate);
+            }
+        }
+    });
+    Store(outHr, result);
+    return proposal.Best();
+}
+
+// One that is about to expire serves too, but gives way when a new one has been asked for.
+bool CData::CanServeForEFS(const Certificate& certificate)
+{
+    CertificateCheck check;
+    m_useExistingEfsCertificate = CheckEFSCertificateExpiry(certificate, &check);
+    return m_useExistingEfsCertificate || check.daysLeft > 0;
+}
+
+// The best certificate to use in place of the chosen one; none when that is itself among those that are fit for EFS.
+Certificate CData::FindEFSSubstitute(const CertificateCollection& list)
+{
+    LongestLasting substitute;
+    for (const Certificate& certificate : list.All())
+    {
+        if (!IsEFSCapableCertificate(certificate))
+        {
+            continue;
+        }
+        if (IsSameCertificate(m_efsCertificate, certificate))
+        {
+            return {};
+        }
+        m_useExistingEfsCertificate = substitute.Offer(certificate);
+    }
+    return substitute.Best();
+}
+
+bool CData::ApplyEFSCertificate(HRESULT* outHr)
+{
+    CertificateCollection list;
+    if (!GetCertificates(CertCategory::All, list, nullptr, true))
+    {
+        return false;
+    }
+
+    Certificate substitute;
+    if (const HRESULT result = ResultOf([&] { substitute = FindEFSSubstitute(list); }); FAILED(result))
+    {
+        Store(outHr, result);
+        return false;
+    }
+    if (substitute && CanServeForEFS(substitute))
+    {
+        m_efsCertificate = substitute;
+        return true;
+    }
+    m_createEfsCertificate = m_createEfsCertificate || !m_efsCertificate;
+    return m_efsCertificate && CanServeForEFS(m_efsCertificate);
+}

@@ -1,0 +1,56 @@
+// The user's certificates. They are part of the provider's state, so they take part in its transactions.
+#pragma once
+
+#include "com/CertificateValues.h"
+#include "standins/common/ProviderStore.h"
+#include "standins/common/X509.h"
+
+#include <memory>
+
+// Who keeps a certificate's private key.
+enum class KeyKeeper
+{
+    Tpm = CertPurpose::Tpm,
+    Token = CertPurpose::TokenPublic,
+    OtherProvider = CertPurpose::OtherProviders,
+};
+
+namespace ProviderKey
+{
+// The thumbprint of the certificate that is assigned to a CertUsage.
+[[nodiscard]] inline std::wstring CertificateFor(LONG usage)
+{
+    return L"key.efs-certificate." + std::to_wstring(usage);
+}
+} // namespace ProviderKey
+
+struct StoredCertificate
+{
+    [[nodiscard]] const CERT_CONTEXT& Context() const { return *context->Get(); }
+    [[nodiscard]] std::wstring Subject() const { return NameOf(Context(), CERT_NAME_SIMPLE_DISPLAY_TYPE); }
+    [[nodiscard]] std::wstring Address() const { return NameOf(Context(), CERT_NAME_EMAIL_TYPE); }
+    [[nodiscard]] bool HasPurpose(const wchar_t* oid) const;
+    [[nodiscard]] DWORD KeyLength() const;
+    // A CertState, by the warning period of a CertFeature.
+    [[nodiscard]] DWORD State(LONG feature) const;
+
+    std::wstring thumbprint;
+    KeyKeeper keeper;
+    std::wstring container; // empty: the key is gone, as the TPM's are with the user key
+    std::shared_ptr<UniqueCertificate> context;
+};
+
+// In the order of their subjects.
+[[nodiscard]] std::vector<StoredCertificate> ListCertificates(const Values& state);
+[[nodiscard]] std::optional<StoredCertificate> FindCertificate(const Values& state, const std::wstring& thumbprint);
+// The first with that subject. Raises CRYPT_E_NOT_FOUND.
+[[nodiscard]] StoredCertificate CertificateNamed(const Values& state, const std::wstring& subject);
+// The one that is assigned to a CertUsage.
+[[nodiscard]] std::optional<StoredCertificate> CertificateFor(const Values& state, LONG usage);
+
+StoredCertificate AddCertificate(Values& state, const CertificateRequest& request, const RsaKey& key,
+                                 KeyKeeper keeper = KeyKeeper::Tpm);
+void StoreCertificate(Values& state, const StoredCertificate& certificate);
+void RemoveCertificate(Values& state, const std::wstring& thumbprint);
+// Whether any value of the state names it.
+[[nodiscard]] bool IsCertificateUsed(const Values& state, const std::wstring& thumbprint);
