@@ -70,6 +70,7 @@ namespace TpmState
 constexpr DWORD Missing = 1;
 constexpr DWORD Ready = 2;
 constexpr DWORD Disabled = 3;
+constexpr DWORD Unavailable = 4;
 constexpr DWORD NeedsSelfTest = 5;
 } // namespace TpmState
 

@@ -307,7 +307,7 @@ LRESULT CCustPropSheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         if (IsIconic(Handle()))
         {
-            PaintIcon();
+            PaintMinimizedWindow(Handle(), m_icon);
             return 0;
         }
         break;
@@ -371,13 +371,4 @@ void CCustPropSheet::OnActivate(WPARAM state, HWND other)
     {
         SetActiveWindow(m_handBackTo);
     }
-}
-
-void CCustPropSheet::PaintIcon() const
-{
-    const PaintDC dc(Handle());
-    Send(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()));
-    const RECT client = GetClientRect();
-    DrawIcon(dc.Get(), (Width(client) - GetSystemMetrics(SM_CXICON)) / 2,
-             (Height(client) - GetSystemMetrics(SM_CYICON)) / 2, m_icon);
 }

@@ -96,7 +96,6 @@ private:
     [[nodiscard]] Handled OnCtlColor(HDC dc, HWND control) const;
     [[nodiscard]] Handled OnEndSession(UINT message, WPARAM wParam, LPARAM lParam) const;
     void OnActivate(WPARAM state, HWND other);
-    void PaintIcon() const;
 
     std::vector<std::unique_ptr<CCustPropPage>> m_pages;
     Direction m_direction = Direction::Next;

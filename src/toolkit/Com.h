@@ -154,6 +154,7 @@ public:
 
     [[nodiscard]] VARTYPE Type() const noexcept { return m_value.vt; }
     [[nodiscard]] bool IsTrue() const noexcept { return Type() == VT_BOOL && m_value.boolVal == VARIANT_TRUE; }
+    [[nodiscard]] bool IsFalse() const noexcept { return Type() == VT_BOOL && m_value.boolVal == VARIANT_FALSE; }
     // VT_UI4 only.
     [[nodiscard]] std::optional<DWORD> AsDword() const noexcept;
     // Any integer of up to 32 bits, and a truth value as 0 or 1.

@@ -21,6 +21,16 @@ bool DrawBitmap(HDC dc, const RECT& target, HBITMAP bitmap)
                       SRCCOPY);
 }
 
+void PaintMinimizedWindow(HWND window, HICON icon)
+{
+    const PaintDC dc(window);
+    SendMessageW(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.Get()), 0);
+    RECT client{};
+    GetClientRect(window, &client);
+    DrawIcon(dc.Get(), (Width(client) - GetSystemMetrics(SM_CXICON)) / 2,
+             (Height(client) - GetSystemMetrics(SM_CYICON)) / 2, icon);
+}
+
 LOGFONTW DescribeFont(HFONT font)
 {
     LOGFONTW description{};

@@ -80,6 +80,9 @@ private:
 // Copies the whole bitmap onto the target rectangle, smoothing it when the sizes differ.
 bool DrawBitmap(HDC dc, const RECT& target, HBITMAP bitmap);
 
+// Answers WM_PAINT for a minimized window.
+void PaintMinimizedWindow(HWND window, HICON icon);
+
 // The description of a font; that of the default dialog font for a null handle.
 [[nodiscard]] LOGFONTW DescribeFont(HFONT font);
 [[nodiscard]] UniqueFont MakeBold(HFONT font);

@@ -124,6 +124,13 @@ void CListCtrl::SetItemData(int row, LPARAM data) const
     SendItem(LVM_SETITEMW, item);
 }
 
+void CListCtrl::SetItemImage(int row, int image) const
+{
+    LVITEMW item = ItemOf(row, LVIF_IMAGE);
+    item.iImage = image;
+    SendItem(LVM_SETITEMW, item);
+}
+
 UINT CListCtrl::GetItemState(int row, UINT mask) const
 {
     return static_cast<UINT>(Send(LVM_GETITEMSTATE, row, mask));

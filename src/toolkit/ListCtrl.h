@@ -39,6 +39,7 @@ public:
     // 0 for a row that is not there.
     [[nodiscard]] LPARAM GetItemData(int row) const;
     void SetItemData(int row, LPARAM data) const;
+    void SetItemImage(int row, int image) const;
 
     // LVIS_ flags.
     [[nodiscard]] UINT GetItemState(int row, UINT mask) const;

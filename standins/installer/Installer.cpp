@@ -4,6 +4,7 @@
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
 #include "standins/common/Filter.h"
+#include "standins/common/ImportWizard.h"
 #include "standins/common/ProviderStore.h"
 #include "standins/common/StandIn.h"
 #include "standins/common/Verifier.h"
@@ -33,7 +34,8 @@ void RegisterProduct()
     WriteRegistry(HKEY_LOCAL_MACHINE, kProductKey,
                   {{kUserInterfaceModuleValue, Installed(L"%s\\HvURs.dll")},
                    {kPlatformTextModuleValue, Installed(L"%s\\MrvTSSRes.dll")},
-                   {kMessageTableModuleValue, Installed(L"%s\\MrvTSSMsgTbl.dll")}});
+                   {kMessageTableModuleValue, Installed(L"%s\\MrvTSSMsgTbl.dll")},
+                   {L"C_HvPKCS12ImportWizard", Installed(kImportWizardProgram)}});
     WriteRegistry(HKEY_LOCAL_MACHINE, kCustomizationKey, {{L"Imaging", Installed(L"Imaging")}});
 }
 
