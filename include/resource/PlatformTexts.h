@@ -8,6 +8,9 @@
 #define IDS_PRODUCT_CAPTION                  3116
 
 // Devices and password fields
+#define IDS_TYPE_SMART_CARD                  2128
+#define IDS_TYPE_OTHER_DEVICE                2129
+#define IDS_TYPE_BIOMETRIC                   2140
 #define IDS_NO_DEVICE_TO_SYNCHRONIZE         2155
 #define IDS_PASTE_REFUSED                    2224
 

@@ -1,9 +1,13 @@
 #include "app/PageFactory.h"
 
+#include "pages/AuthDeviceSetupPage.h"
 #include "pages/BUKSetPwdPage.h"
 #include "pages/ConfirmBUKPage.h"
+#include "pages/DecisionAuthPassphrasePage.h"
 #include "pages/FinishPage.h"
+#include "pages/NumDevicesPage.h"
 #include "pages/StartPage.h"
+#include "pages/SynchronizePPHRPage.h"
 
 std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPageId id)
 {
@@ -12,6 +16,16 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
     {
     case Start:
         return std::make_unique<CStartPage>(context);
+    case NewUserDevice:
+    case ChangeDevice:
+        return std::make_unique<CAuthDeviceSetupPage>(context, id);
+    case FeatureDecision:
+    case DeviceDecision:
+        return std::make_unique<CDecisionAuthPassphrasePage>(context, id);
+    case Synchronize:
+        return std::make_unique<CSynchronizePPHRPage>(context);
+    case DeviceCount:
+        return std::make_unique<CNumDevicesPage>(context);
     case NewUserPassword:
     case ChangedPassword:
         return std::make_unique<CBUKSetPwdPage>(context, id);

@@ -1,5 +1,7 @@
+#include "app/PageFactory.h"
 #include "app/Steps.h"
 #include "resource/Common.h"
+#include "resource/DeviceChoice.h"
 #include "resource/UserKey.h"
 #include "shell/CustPropPage.h"
 #include "shell/Messages.h"
@@ -24,12 +26,16 @@ protected:
     NextResult OnNext() override { return onNext(); }
 };
 
-// A sheet of five pages that runs a script once it is up.
+// A sheet of five pages that runs a script once it is up. One of the wizard's own pages can go before them.
 class TestSheet : public CCustPropSheet
 {
 public:
-    TestSheet() : CCustPropSheet(L"Test", nullptr)
+    explicit TestSheet(std::optional<WizardPageId> first = {}) : CCustPropSheet(L"Test", nullptr)
     {
+        if (first)
+        {
+            AddPage(CreatePage({*this, data, nullptr}, *first));
+        }
         for (const WizardPageId id : {Features, NewUserPassword, ResetFile, ConfirmUserKey, Finish})
         {
             auto page = std::make_unique<TestPage>(PageContext{*this, data, nullptr}, id);
@@ -188,4 +194,23 @@ TEST(Steps, TheTipCoversTheMarkersAndWrapsItsCaptions)
     const std::vector<POINT> places = LayoutSteps(std::array{150, 40, 50, 20}, 100);
     EXPECT_EQ((std::array{places[0].y, places[1].y, places[2].y, places[3].y, places[2].x}),
               (std::array{0L, 1L, 1L, 2L, 40L}));
+}
+
+TEST_F(Frame, TheDeviceCountPageWantsANumberInItsRange)
+{
+    TestSheet sheet(DeviceCount);
+    sheet.Run([&] {
+        const MessageBoxes boxes;
+        const CWnd& page = *sheet.GetActivePage();
+        for (const auto& [typed, corrected] : {std::pair{L"1", L"2"}, {L"150", L"100"}, {L"many", L"2"}})
+        {
+            page.SetItemText(IDC_DEVICE_COUNT, typed);
+            EXPECT_EQ(sheet.Press(PSBTN_NEXT), DeviceCount);
+            EXPECT_EQ(page.GetItemText(IDC_DEVICE_COUNT), corrected);
+        }
+        EXPECT_EQ(boxes.SeenTexts(), Texts(3, FormatText(IDS_DEVICE_COUNT_INVALID, 100, 2, 100)));
+        page.SetItemText(IDC_DEVICE_COUNT, L"42");
+        SavePicture(sheet.Handle(), L"device-count");
+        EXPECT_EQ(sheet.Press(PSBTN_NEXT), Features);
+    });
 }

@@ -1,8 +1,12 @@
 #include "tests/support/Autopilot.h"
 
 #include "base/CustString.h"
+#include "resource/DeviceChoice.h"
+#include "resource/Devices.h"
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
+#include "standins/common/Devices.h"
+#include "tests/support/ListDriver.h"
 #include "toolkit/PropertySheet.h"
 
 #include <algorithm>
@@ -11,6 +15,16 @@ namespace
 {
 constexpr int kMostTriesPerPage = 3;
 constexpr int kMostTurns = 200;
+
+// device = password, smart-card or biometric. Without it, the user keeps what the page has selected.
+void ChooseDevice(WizardDriver& wizard, const std::wstring& name)
+{
+    if (!name.empty())
+    {
+        const ListDriver list(wizard, IDC_DEVICE_LIST);
+        list.Select(list.RowOf(name == L"password" ? LoadText(IDS_PASSWORD_METHOD) : Device::Named(name).displayName));
+    }
+}
 
 void AnswerPopup(WizardDriver& wizard, HWND popup, RunReport& report)
 {
@@ -56,6 +70,17 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
     using enum WizardPageId;
     switch (page)
     {
+    case NewUserDevice:
+    case ChangeDevice:
+        ChooseDevice(wizard, scenario.Section(L"choices").Text(L"device"));
+        break;
+    case FeatureDecision:
+    case DeviceDecision:
+        if (scenario.Section(L"choices").Text(L"proof") == L"passphrase")
+        {
+            wizard.SetChecked(IDC_PROVE_BY_PASSPHRASE);
+        }
+        break;
     case NewUserPassword:
     case ChangedPassword:
         wizard.Type(IDC_NEW_PASSWORD, scenario.Secret(L"password"));
