@@ -27,9 +27,6 @@ struct IPSDWizard : IDispatch
 };
 SUITE_INTERFACE_ID(IPSDWizard, 0xFBCD9CC8)
 
-// Through which the component uses the user's key.
-constexpr const wchar_t* kTpmCryptoProvider = L"Morvanta TPM Cryptographic Provider";
-
 // For IMgtPrvPSD.
 namespace DriveProperty
 {

@@ -6,6 +6,7 @@
 #include "pages/DecisionAuthPassphrasePage.h"
 #include "pages/FinishPage.h"
 #include "pages/NumDevicesPage.h"
+#include "pages/PSDPage.h"
 #include "pages/StartPage.h"
 #include "pages/SynchronizePPHRPage.h"
 
@@ -34,6 +35,6 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
     case Finish:
         return std::make_unique<CFinishPage>(context);
     default:
-        return nullptr;
+        return IsSecureDrivePage(id) ? std::make_unique<CPSDPage>(context, id) : nullptr;
     }
 }

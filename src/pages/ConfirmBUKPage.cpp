@@ -1,5 +1,6 @@
 #include "pages/ConfirmBUKPage.h"
 
+#include "platform/components/PSDHelper.h"
 #include "resource/UserKey.h"
 
 #include <algorithm>
@@ -102,7 +103,11 @@ bool CConfirmBUKPage::CreateUserKey()
 bool CConfirmBUKPage::InitializeUser()
 {
     using namespace InitializationProgress;
-    if (!ReportProgress({Started}) || (Data().IsForceInit() && !RemoveOldKey()))
+    if (!ReportProgress({Started}) || (Data().IsForceInit() && !CPSDHelper(Data()).CheckExistingItems(Handle())))
+    {
+        return false;
+    }
+    if (Data().IsForceInit() && !RemoveOldKey())
     {
         return false;
     }

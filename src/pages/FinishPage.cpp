@@ -49,6 +49,9 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.folderFailed = data.HasEFSFailed();
     outcome.folderSkipped = data.IsEFSFolderSkipped();
     outcome.driveFailed = data.HasPSDFailed();
+    outcome.driveComponentFailed = data.HasPSDComponentFailed();
+    outcome.driveText =
+        outcome.driveComponentFailed ? data.GetPSDControl().GetFailureText() : data.GetPSDControl().GetString();
 
     outcome.deviceModuleMissing = data.IsDeviceModuleMissing();
     outcome.deviceText = data.FormatDeviceText();

@@ -10,6 +10,7 @@
 #include "standins/common/Verifier.h"
 #include "standins/installer/SeedCertificates.h"
 #include "standins/installer/SeedDevices.h"
+#include "standins/installer/SeedDrives.h"
 
 namespace
 {
@@ -101,4 +102,5 @@ void Install(const Scenario& scenario)
     SeedProvider(scenario);
     SeedCertificates(scenario);
     SeedDevices(scenario);
+    SeedDrives(scenario);
 }

@@ -16,6 +16,7 @@ protected:
 };
 
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
+[[nodiscard]] ComPtr<IMgtPrvPSD> MakeDrives(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvCertStore> MakeCertStore(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvCertOps> MakeCertOps(SharedSession session);

@@ -65,6 +65,8 @@ private:
             return MakeCertOps(Connected());
         case InterfaceKind::System:
             return MakeSystem(Connected());
+        case InterfaceKind::PSD:
+            return MakeDrives(Connected());
         case InterfaceKind::AuthDevices:
             return MakeAuthDevices(Connected());
         default:

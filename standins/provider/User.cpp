@@ -3,6 +3,7 @@
 
 #include "com/ErrorCodes.h"
 #include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 
 namespace
 {
@@ -128,7 +129,8 @@ private:
             return WorkOutEfsState(*m_session);
 
         case PlatformProperty::SecureDriveState:
-            return StateOfComponent(L"drive");
+            return m_session->HasComponent(L"drive") && !ListDrives(state).empty() ? FeatureState::Configured
+                                                                                   : StateOfComponent(L"drive");
 
         case PlatformProperty::SecureEmailState:
             return StateOfComponent(L"email");

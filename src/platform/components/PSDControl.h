@@ -11,7 +11,7 @@ class CMgtPrvWrapper;
 
 // The client of the component that makes secure drives. Its pages are counted from 1, and 0 is none.
 //
-// Each call makes the component afresh and answers its result, of which only S_OK is a success. None throws or queues
+// Each call makes the component afresh and answers its result, of which only S_OK is a success. None queues
 // an error, and a failed one leaves its texts alone and answers page 0. Execute may run on another thread, during
 // which only IsExecuting and PassPasswordToCSP may be called.
 class CPSDControl
@@ -49,6 +49,10 @@ public:
     [[nodiscard]] const std::wstring& GetString() const { return m_operationText; }
     void SetString(std::wstring text) { m_operationText = std::move(text); }
 
+    // Gives the cryptographic provider the password of the user's key; an empty one takes it back. False: the user has
+    // no certificate, and nothing was done. Raises what fails, a refused password as TssError::WrongSecret.
+    bool PassPasswordToCSP(const SecretString& password);
+
     // --- Failures
 
     // The component has refused a call, has no page to start with, or has not carried out its operation. It stays set.
@@ -71,5 +75,6 @@ private:
     std::optional<HRESULT> m_failure; // the first one; S_OK when the component had no page to start with
     HRESULT m_lastResult = S_OK;
     std::wstring m_operationText;
+    std::wstring m_keyContainer; // to which the password went
     std::atomic<bool> m_executing = false;
 };

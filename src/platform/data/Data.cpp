@@ -219,7 +219,7 @@ void CData::BuildPageSequence()
         return;
     }
 
-    const RunPlan plan = PlanRun(facts);
+    const RunPlan plan = PlanWithSecureDrive(facts);
     if (plan.refusal != Refusal::None)
     {
         Refuse(plan.refusal);
@@ -240,7 +240,7 @@ void CData::BuildAllPages()
 {
     m_allowed = FeatureSet::All();
     m_installed = FeatureSet::All();
-    Adopt(PlanAllPages(0));
+    Adopt(PlanAllPages(m_secureDrive.GetPageCount()));
 }
 
 void CData::Adopt(const RunPlan& plan)

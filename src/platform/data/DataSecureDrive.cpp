@@ -5,6 +5,17 @@
 
 #include <algorithm>
 
+// The component is started only for a run that has a place for its pages.
+RunPlan CData::PlanWithSecureDrive(RunFacts facts)
+{
+    facts.secureDrivePages = 1;
+    if (std::ranges::any_of(PlanRun(facts).pages, IsSecureDrivePage))
+    {
+        facts.secureDrivePages = m_secureDrive.GetPageCount();
+    }
+    return PlanRun(facts);
+}
+
 void CData::EnterSecureDrivePages(PageSwitch& pages)
 {
     using enum WizardFeature;

@@ -1,0 +1,74 @@
+// The hand-over of the user's password to the cryptographic provider, which would otherwise ask for it.
+#include "platform/components/PSDControl.h"
+
+#include "com/ErrorCodes.h"
+#include "platform/provider/Certificate.h"
+#include "platform/provider/MgtPrvWrapper.h"
+#include "toolkit/Handles.h"
+
+#include <wincrypt.h>
+
+namespace
+{
+void ReleaseContext(HCRYPTPROV context)
+{
+    CryptReleaseContext(context, 0);
+}
+
+// Empty when the user has no certificate.
+std::wstring FindKeyContainer(CMgtPrvWrapper& provider)
+{
+    ComPtr<IDispatch> list;
+    ThrowIfFailed(provider.GetCertificates(CertCategory::CurrentEfs, list, nullptr, false) && list ? S_OK : E_FAIL);
+    const CertificateCollection certificates(list);
+    const LONG count = certificates.Count();
+    if (count == 0)
+    {
+        return {};
+    }
+    std::wstring container = count == 1 ? certificates.Item(1).KeyContainer() : L"";
+    ThrowIfFailed(container.empty() ? E_FAIL : S_OK);
+    return container;
+}
+
+// In the ANSI code page, and terminated.
+SecretBytes ToPin(std::wstring_view password)
+{
+    const auto convert = [&](BYTE* buffer, int size) {
+        return WideCharToMultiByte(CP_ACP, 0, password.data(), static_cast<int>(password.size()),
+                                   reinterpret_cast<char*>(buffer), size, nullptr, nullptr);
+    };
+    const int size = convert(nullptr, 0);
+    SecretBytes pin(size + 1);
+    convert(pin.data(), size);
+    return pin;
+}
+
+void SetPin(const std::wstring& container, const SecretString& password)
+{
+    Unique<HCRYPTPROV, ReleaseContext> context;
+    ThrowLastErrorIf(
+        !CryptAcquireContextW(context.Put(), container.c_str(), KeyProviderName::Tpm, PROV_RSA_FULL, CRYPT_SILENT));
+    const SecretBytes pin = ToPin(password.View());
+    if (!CryptSetProvParam(context.Get(), PP_KEYEXCHANGE_PIN, password.IsEmpty() ? nullptr : pin.data(), 0))
+    {
+        const HRESULT error = LastErrorResult();
+        throw HResultError(error == NTE_PERM ? TssError::WrongSecret : error);
+    }
+}
+} // namespace
+
+bool CPSDControl::PassPasswordToCSP(const SecretString& password)
+{
+    // Taking the password back must not depend on the management provider's answering once more.
+    if (!password.IsEmpty() || m_keyContainer.empty())
+    {
+        m_keyContainer = FindKeyContainer(m_provider);
+    }
+    if (m_keyContainer.empty())
+    {
+        return false;
+    }
+    SetPin(m_keyContainer, password);
+    return true;
+}
