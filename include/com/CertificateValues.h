@@ -10,6 +10,9 @@ constexpr LONG CurrentEfs = 1; // exactly one certificate, when the user has one
 constexpr LONG All = 0x10000;
 } // namespace CertCategory
 
+// How the provider refuses such a list to a user who has never had a certificate.
+constexpr HRESULT kNoCertificatesYet = __HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+
 // What IMgtPrvCertStore::SetCertificateUsage assigns a certificate to.
 namespace CertUsage
 {

@@ -45,7 +45,6 @@
 #define IDS_CERT_DETAIL_PROTECTED            162
 #define IDS_CERT_DETAIL_PROTECTABLE          163
 #define IDS_CERT_DETAIL_MIGRATABLE           164
-#define IDS_KEY_LENGTH                       165
 #define IDS_NOT_APPLICABLE                   349
 
 // Messages and questions
@@ -56,8 +55,6 @@
 #define IDS_CERT_PROTECT_QUESTION            385
 #define IDS_CERT_DELETE_USED_QUESTION        386
 #define IDS_CERT_PROTECT_USED_QUESTION       387
-#define IDS_CERTIFICATE_EXPIRING_QUESTION    390
-#define IDS_CERTIFICATE_NOT_VALID            393
 #define IDS_CERT_TPM_BECAME_UNAVAILABLE      396
 #define IDS_CERT_TPM_UNAVAILABLE             397
 #define IDS_CERT_TPM_DISABLED                398

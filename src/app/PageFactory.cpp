@@ -1,5 +1,7 @@
 #include "app/PageFactory.h"
 
+#include "certificates/EFSCertificatePage.h"
+#include "certificates/GetCertPage.h"
 #include "pages/AuthDeviceSetupPage.h"
 #include "pages/BUKSetPwdPage.h"
 #include "pages/ConfirmBUKPage.h"
@@ -32,6 +34,10 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
         return std::make_unique<CBUKSetPwdPage>(context, id);
     case ConfirmUserKey:
         return std::make_unique<CConfirmBUKPage>(context);
+    case CertificateRequest:
+        return std::make_unique<CGetCertPage>(context);
+    case EfsCertificate:
+        return std::make_unique<CEFSCertificatePage>(context);
     case Finish:
         return std::make_unique<CFinishPage>(context);
     default:

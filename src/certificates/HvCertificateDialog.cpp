@@ -5,6 +5,7 @@
 #include "base/Files.h"
 #include "com/ErrorCodes.h"
 #include "resource/CertificateDialog.h"
+#include "resource/Certificates.h"
 #include "resource/Pictures.h"
 #include "toolkit/Gdi.h"
 

@@ -148,8 +148,7 @@ Certificate CData::GetEFSCertificates(HRESULT* outHr)
     HRESULT result = S_OK;
     if (!GetCertificates(CertCategory::All, list, &result, true) || !list)
     {
-        // That is how the provider says that the user has no certificates yet.
-        Store(outHr, result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) ? S_OK : result);
+        Store(outHr, result == kNoCertificatesYet ? S_OK : result);
         return {};
     }
 
