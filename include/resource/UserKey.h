@@ -58,7 +58,6 @@
 #define IDS_SECURE_DRIVES_NOTICE             1485
 
 // The confirmation of the user key
-#define IDS_CONFIRM_RESET_TITLE              325
 #define IDS_CONFIRM_KEY_TITLE                332
 #define IDS_CONFIRM_KEY_INTRO                333
 #define IDS_WILL_CREATE_KEY                  334

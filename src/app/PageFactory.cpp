@@ -3,7 +3,12 @@
 #include "certificates/EFSCertificatePage.h"
 #include "certificates/GetCertPage.h"
 #include "pages/AuthDeviceSetupPage.h"
+#include "pages/BUKResetPwdPage.h"
 #include "pages/BUKSetPwdPage.h"
+#include "pages/BUKVerifyPwdPage.h"
+#include "pages/BUPSetPassphrasePage.h"
+#include "pages/BUPVerifyPassphrasePage.h"
+#include "pages/ChangeSecretPage.h"
 #include "pages/ConfirmBUKPage.h"
 #include "pages/DecisionAuthPassphrasePage.h"
 #include "pages/FinishPage.h"
@@ -32,6 +37,24 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
     case NewUserPassword:
     case ChangedPassword:
         return std::make_unique<CBUKSetPwdPage>(context, id);
+    case SmartCardPassphrase:
+    case DevicePassphrase:
+        return std::make_unique<CBUPSetPassphrasePage>(context, id);
+    case ResetPassphrase:
+    case BackupPassphrase:
+    case FeaturePassphrase:
+    case SyncPassphrase:
+        return std::make_unique<CBUPVerifyPassphrasePage>(context, id);
+    case PasswordToSmartCard:
+    case PasswordToDevice:
+        return std::make_unique<CPWDtoPPHRPage>(context, id);
+    case SmartCardToPassword:
+    case DeviceToPassword:
+        return std::make_unique<CPPHRtoPWDPage>(context, id);
+    case ResetFile:
+        return std::make_unique<CBUKResetPwdPage>(context);
+    case VerifyPassword:
+        return std::make_unique<CBUKVerifyPwdPage>(context);
     case ConfirmUserKey:
         return std::make_unique<CConfirmBUKPage>(context);
     case CertificateRequest:

@@ -1,19 +1,18 @@
 #include "base/SystemCalls.h"
 
+#include "base/Accounts.h"
 #include "toolkit/Handles.h"
 
 namespace
 {
 std::optional<LUID> CurrentLogonSession()
 {
-    UniqueHandle token;
-    TOKEN_STATISTICS statistics{};
-    DWORD size = 0;
-    const bool known =
-        (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Put()) ||
-         (GetLastError() == ERROR_NO_TOKEN && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()))) &&
-        GetTokenInformation(token.Get(), TokenStatistics, &statistics, sizeof statistics, &size);
-    return known ? std::optional(statistics.AuthenticationId) : std::nullopt;
+    const std::vector<BYTE> statistics = GetTokenInformationAlloc(TokenStatistics);
+    if (statistics.empty())
+    {
+        return std::nullopt;
+    }
+    return reinterpret_cast<const TOKEN_STATISTICS*>(statistics.data())->AuthenticationId;
 }
 
 HWND OpenHtmlHelp(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)
@@ -22,6 +21,12 @@ HWND OpenHtmlHelp(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)
     static const HMODULE viewer = LoadSystemModule(L"hhctrl.ocx").Detach();
     const auto htmlHelp = FindFunction<HWND WINAPI(HWND, const wchar_t*, UINT, DWORD_PTR)>(viewer, "HtmlHelpW");
     return htmlHelp ? htmlHelp(owner, file, command, data) : nullptr;
+}
+
+BOOL DisableEncryption(const wchar_t* folder, BOOL disable)
+{
+    const auto function = FindFunction<BOOL WINAPI(const wchar_t*, BOOL)>(L"advapi32.dll", "EncryptionDisable");
+    return function && function(folder, disable);
 }
 } // namespace
 
@@ -33,6 +38,9 @@ SystemCalls& System()
         .htmlHelp = OpenHtmlHelp,
         .fileEncryptionStatus = FileEncryptionStatusW,
         .decryptFile = [](const wchar_t* path) { return DecryptFileW(path, 0); },
+        .encryptionDisable = DisableEncryption,
+        .getLogicalDriveStrings = GetLogicalDriveStringsW,
+        .getDriveType = GetDriveTypeW,
     };
     return calls;
 }

@@ -14,6 +14,9 @@ struct SystemCalls
     std::function<HWND(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)> htmlHelp;
     std::function<BOOL(const wchar_t* path, DWORD* status)> fileEncryptionStatus;
     std::function<BOOL(const wchar_t* path)> decryptFile;
+    std::function<BOOL(const wchar_t* folder, BOOL disable)> encryptionDisable;
+    std::function<DWORD(DWORD size, wchar_t* roots)> getLogicalDriveStrings;
+    std::function<UINT(const wchar_t* root)> getDriveType;
 };
 
 [[nodiscard]] SystemCalls& System();

@@ -1,6 +1,10 @@
 #include "pages/ConfirmBUKPage.h"
 
 #include "platform/components/PSDHelper.h"
+#include "platform/files/FileRollback.h"
+#include "platform/files/LastWritten.h"
+#include "resource/Files.h"
+#include "resource/ResetFile.h"
 #include "resource/UserKey.h"
 
 #include <algorithm>
@@ -24,7 +28,7 @@ void CConfirmBUKPage::InitPage(bool first)
     SetControlText(IDC_CONFIRM_BUSY, IDS_CONFIRM_KEY_BUSY);
     if (!Data().IsInitializingUser() && Data().IsPasswordResetEnabled())
     {
-        SetHeaderTitle(LoadText(IDS_CONFIRM_RESET_TITLE));
+        SetHeaderTitle(LoadText(IDS_RESET_FILE_TITLE));
     }
     else
     {
@@ -68,7 +72,7 @@ NextResult CConfirmBUKPage::OnNext()
     }
 
     const auto busy = SetBusy(IDC_CONFIRM_BUSY);
-    if (!CreateUserKey())
+    if (!(Data().IsPasswordResetEnabled() ? CreateWithResetFile() : CreateUserKey()))
     {
         return Data().HasErrors() ? GoToLastPage() : NextResult::Stay;
     }
@@ -81,6 +85,25 @@ bool CConfirmBUKPage::HasMoreToOffer()
     return Data().GetAllowedFeatures(allowed) && HasFeatureToOffer(allowed, Data().GetInstalledFeatures());
 }
 
+// A file from a transaction that was rolled back is void, so it neither stays nor is remembered.
+bool CConfirmBUKPage::CreateWithResetFile()
+{
+    std::wstring path = Data().GetPasswordResetPath();
+    CFileRollback file;
+    if (FAILED(file.Begin(path)))
+    {
+        ShowMessage(FormatText(IDS_CANNOT_MAKE_FILE, path), SeverityWarning);
+        return false;
+    }
+    if (!CreateUserKey())
+    {
+        return false;
+    }
+    file.Commit();
+    std::ignore = AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_WRITE); // only a convenience
+    return true;
+}
+
 bool CConfirmBUKPage::CreateUserKey()
 {
     CMgtPrvTransaction transaction(Data());
@@ -90,7 +113,10 @@ bool CConfirmBUKPage::CreateUserKey()
     }
 
     m_keyCreated = false;
-    const bool worked = RunGuarded([this] { return !Data().IsInitializingUser() || InitializeUser(); });
+    const bool worked = RunGuarded([this] {
+        return (!Data().IsInitializingUser() || InitializeUser()) &&
+               (!Data().IsPasswordResetEnabled() || Data().CreatePasswordResetFile());
+    });
     if (worked && !Data().HasErrors() && transaction.Commit())
     {
         return true;

@@ -18,6 +18,7 @@ private:
     [[nodiscard]] bool HasMoreToOffer();
 
     // The work. A step that fails has queued its error, or has told the user itself.
+    [[nodiscard]] bool CreateWithResetFile();
     [[nodiscard]] bool CreateUserKey();
     [[nodiscard]] bool InitializeUser();
     [[nodiscard]] bool RemoveOldKey();

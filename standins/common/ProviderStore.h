@@ -19,6 +19,9 @@ constexpr const wchar_t* Enrollment = L"user.enrollment";   // what a server say
 
 constexpr const wchar_t* KeyVerifier = L"key.verifier"; // present: the user has a key
 
+constexpr const wchar_t* PasswordReset = L"password-reset";     // not 0: the administrator has prepared it
+constexpr const wchar_t* ResetVerifier = L"key.reset-verifier"; // of the token in the one reset file that is valid
+
 constexpr const wchar_t* Failures = L"defence.failures";
 constexpr const wchar_t* LockoutSeconds = L"defence.lockout-seconds";
 constexpr const wchar_t* LockedUntil = L"defence.locked-until";

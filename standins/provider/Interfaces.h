@@ -21,6 +21,7 @@ protected:
 [[nodiscard]] ComPtr<IMgtPrvCertStore> MakeCertStore(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvCertOps> MakeCertOps(SharedSession session);
 [[nodiscard]] DWORD WorkOutEfsState(const Session& session);
+[[nodiscard]] ComPtr<IMgtPrvPwdReset> MakePwdReset(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvAuthDevices> MakeAuthDevices(SharedSession session);
 [[nodiscard]] ComPtr<IUnknown> MakeExchange();
 [[nodiscard]] DWORD WorkOutDeviceState(const Values& state);

@@ -63,6 +63,8 @@ private:
             return MakeCertStore(Connected());
         case InterfaceKind::CertOps:
             return MakeCertOps(Connected());
+        case InterfaceKind::PwdReset:
+            return MakePwdReset(Connected());
         case InterfaceKind::System:
             return MakeSystem(Connected());
         case InterfaceKind::PSD:

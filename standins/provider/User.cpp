@@ -136,7 +136,9 @@ private:
             return StateOfComponent(L"email");
 
         case PlatformProperty::PasswordResetState:
-            return FeatureState::Unavailable;
+            return state.Number(ProviderKey::PasswordReset) == 0 ? FeatureState::Unavailable
+                   : state.contains(ProviderKey::ResetVerifier)  ? FeatureState::Configured
+                                                                 : FeatureState::NotConfigured;
 
         case PlatformProperty::EnhancedAuthState:
             return WorkOutDeviceState(state);

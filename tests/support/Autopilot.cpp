@@ -4,6 +4,8 @@
 #include "resource/DeviceChoice.h"
 #include "resource/Devices.h"
 #include "resource/Finish.h"
+#include "resource/ResetFile.h"
+#include "resource/Secrets.h"
 #include "resource/UserKey.h"
 #include "standins/common/Devices.h"
 #include "tests/support/ListDriver.h"
@@ -23,6 +25,28 @@ void ChooseDevice(WizardDriver& wizard, const std::wstring& name)
     {
         const ListDriver list(wizard, IDC_DEVICE_LIST);
         list.Select(list.RowOf(name == L"password" ? LoadText(IDS_PASSWORD_METHOD) : Device::Named(name).displayName));
+    }
+}
+
+// A path, or "none". Without a choice, the place that is offered will do.
+void ChooseResetFile(WizardDriver& wizard, const std::wstring& choice)
+{
+    wizard.SetChecked(IDC_RESET_WANTED, choice != L"none");
+    if (!choice.empty() && choice != L"none")
+    {
+        wizard.Type(IDC_RESET_PATH, choice);
+    }
+}
+
+// Passes over a field that the wizard has filled in itself.
+void TypeInto(WizardDriver& wizard, std::initializer_list<int> fields, const std::wstring& text)
+{
+    for (const int field : fields)
+    {
+        if (wizard.IsEnabled(field))
+        {
+            wizard.Type(field, text);
+        }
     }
 }
 
@@ -86,9 +110,63 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
         wizard.Type(IDC_NEW_PASSWORD, scenario.Secret(L"password"));
         wizard.Type(IDC_CONFIRM_PASSWORD, scenario.Secret(L"password"));
         break;
+    case SmartCardPassphrase:
+    case DevicePassphrase:
+        TypeInto(wizard, {IDC_NEW_PASSPHRASE, IDC_CONFIRM_PASSPHRASE}, scenario.Secret(L"passphrase"));
+        break;
+    case ResetPassphrase:
+    case BackupPassphrase:
+    case FeaturePassphrase:
+    case SyncPassphrase:
+        wizard.Type(IDC_VERIFY_PASSPHRASE, scenario.Secret(L"passphrase"));
+        break;
+    case PasswordToSmartCard:
+    case PasswordToDevice:
+        TypeInto(wizard, {IDC_TO_DEVICE_PASSWORD}, scenario.Secret(L"password"));
+        TypeInto(wizard, {IDC_TO_DEVICE_PASSPHRASE, IDC_TO_DEVICE_CONFIRMATION}, scenario.Secret(L"passphrase"));
+        break;
+    case SmartCardToPassword:
+    case DeviceToPassword:
+        TypeInto(wizard, {IDC_TO_PASSWORD_PASSPHRASE}, scenario.Secret(L"passphrase"));
+        TypeInto(wizard, {IDC_TO_PASSWORD_PASSWORD, IDC_TO_PASSWORD_CONFIRMATION}, scenario.Secret(L"password"));
+        break;
+    case ResetFile:
+        ChooseResetFile(wizard, scenario.Section(L"choices").Text(L"reset-file"));
+        break;
+    case VerifyPassword:
+        wizard.Type(IDC_VERIFY_PASSWORD, scenario.Secret(L"password"));
+        break;
     default:
         break;
     }
+}
+
+void GoOnUntil(WizardDriver& wizard, WizardPageId goal, const Scenario& scenario)
+{
+    RunReport report;
+    for (int turn = 0; turn < kMostTurns; ++turn)
+    {
+        wizard.WaitForTurn();
+        const std::optional<WizardPageId> page = wizard.CurrentPage();
+        if (page == goal)
+        {
+            return;
+        }
+        if (const HWND popup = wizard.Popup(); popup && IsWindowVisible(GetDlgItem(popup, IDYES)))
+        {
+            AnswerPopup(wizard, popup, report);
+        }
+        else if (!popup && page && page != WizardPageId::Finish &&
+                 std::ranges::count(report.pages, page) < kMostTriesPerPage)
+        {
+            PlayPage(wizard, *page, scenario, report);
+        }
+        else
+        {
+            break;
+        }
+    }
+    wizard.ExpectPage(goal);
 }
 
 bool RunReport::Succeeded() const

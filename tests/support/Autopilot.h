@@ -21,3 +21,6 @@ struct RunReport
 
 // What that user does on a page before pressing Next.
 void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario);
+
+// Has that user take the pages before the goal. Throws at a message that is no question, and when the goal never comes.
+void GoOnUntil(WizardDriver& wizard, WizardPageId goal, const Scenario& scenario);

@@ -4,6 +4,7 @@
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
 #include "standins/common/Devices.h"
+#include "standins/common/Verifier.h"
 #include "toolkit/Resources.h"
 
 #include <algorithm>
@@ -62,6 +63,14 @@ bool UserHasKey()
 bool KeyOpensWith(const std::wstring& secret)
 {
     return IsKeySecret(ProviderStore().Read(), secret);
+}
+
+bool IsValidResetFile(const std::wstring& path)
+{
+    const std::wstring verifier = ProviderStore().Read().Text(ProviderKey::ResetVerifier);
+    const Texts quoted = Split(ReadTextFile(path).value_or(L""), L'"');
+    // The token is the file's last attribute.
+    return !verifier.empty() && quoted.size() > 2 && MatchesVerifier(quoted[quoted.size() - 2], verifier);
 }
 
 std::vector<std::wstring> Calls(std::initializer_list<std::wstring_view> beginnings)

@@ -57,6 +57,7 @@ void SetMachineValue(const wchar_t* key, const std::wstring& name, const std::ws
 // What the provider has committed.
 [[nodiscard]] bool UserHasKey();
 [[nodiscard]] bool KeyOpensWith(const std::wstring& secret);
+[[nodiscard]] bool IsValidResetFile(const std::wstring& path);
 
 // The journal's lines that begin with one of the texts. A failed call ends in " -> " and its code.
 [[nodiscard]] std::vector<std::wstring> Calls(std::initializer_list<std::wstring_view> beginnings);

@@ -1,0 +1,215 @@
+#include "base/Files.h"
+#include "com/ErrorCodes.h"
+#include "platform/files/Helper.h"
+#include "platform/files/LastWritten.h"
+#include "resource/Files.h"
+#include "resource/Finish.h"
+#include "resource/PlatformTexts.h"
+#include "resource/ResetFile.h"
+#include "resource/Secrets.h"
+#include "resource/StartUp.h"
+#include "tests/support/Autopilot.h"
+#include "tests/support/Installation.h"
+
+#include <dlgs.h>
+
+using enum WizardPageId;
+
+namespace
+{
+constexpr const wchar_t* kFile = L"C:\\standins\\reset.xml";
+constexpr const wchar_t* kFileAndCopies = L"C:\\standins\\reset.*";
+constexpr const wchar_t* kCopies = L"C:\\standins\\reset.0*";
+
+class PasswordReset : public InstalledTest
+{
+protected:
+    PasswordReset() : InstalledTest(L"password-user") {}
+
+    void GivenANewUser()
+    {
+        Given(LoadScenario(L"new-user-minimal")
+                  .Set(L"provider", ProviderKey::PasswordReset, L"1")
+                  .Set(L"choices", L"reset-file", kFile));
+    }
+
+    static std::wstring RememberedPath()
+    {
+        std::wstring path;
+        return AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_READ) ? path : L"";
+    }
+
+    static void Try(WizardDriver& wizard, const std::wstring& password)
+    {
+        wizard.Type(IDC_VERIFY_PASSWORD, password);
+        wizard.Pass(VerifyPassword);
+    }
+};
+} // namespace
+
+TEST_F(PasswordReset, FileIsWrittenAlongWithANewKeyUnlessDeclined)
+{
+    GivenANewUser();
+    EXPECT_TRUE(Mentions(PlayWizard(GetScenario()).summary, LoadText(IDS_RESET_ENABLED)));
+    EXPECT_TRUE(KeyOpensWith(Password()) && IsValidResetFile(kFile));
+    EXPECT_FALSE(Contains(*ReadTextFile(kFile), Password()));
+
+    GivenANewUser();
+    WizardDriver wizard;
+    GoOnUntil(wizard, ConfirmUserKey, GetScenario());
+    wizard.Back();
+    wizard.SetChecked(IDC_RESET_WANTED, false);
+    EXPECT_EQ(wizard.TextOf(IDC_RESET_PATH), L"");
+    wizard.Pass(ResetFile);
+    wizard.Pass(ConfirmUserKey);
+    wizard.Finish();
+    EXPECT_TRUE(KeyOpensWith(Password()));
+    EXPECT_FALSE(AnyFileMatches(kFileAndCopies));
+}
+
+TEST_F(PasswordReset, CannotBeDeclinedUnderThePolicy)
+{
+    GivenANewUser();
+    SetPolicy(L"EnforceEnablingOfPasswordReset", 1);
+    WizardDriver wizard;
+    GoOnUntil(wizard, ResetFile, GetScenario());
+    EXPECT_TRUE(wizard.IsChecked(IDC_RESET_WANTED) && !wizard.IsEnabled(IDC_RESET_WANTED));
+}
+
+TEST_F(PasswordReset, OffersTheSamePlaceAgainAndAsksBeforeOverwriting)
+{
+    std::wstring folder;
+    {
+        WizardDriver wizard(L"/PWDReset");
+        wizard.ExpectPage(ResetFile);
+        EXPECT_FALSE(wizard.IsVisible(IDC_RESET_WANTED));
+        ASSERT_TRUE(CHelper::GetDefaultFolder(folder));
+        EXPECT_EQ(FolderOf(wizard.TextOf(IDC_RESET_PATH)), folder + L'\\');
+        GoOnUntil(wizard, ConfirmUserKey, GetScenario());
+        EXPECT_FALSE(AnyFileMatches(kFileAndCopies));
+        wizard.Pass(ConfirmUserKey);
+        wizard.ExpectPage(Finish);
+        wizard.Finish();
+    }
+    ASSERT_TRUE(IsValidResetFile(kFile));
+    const auto first = ReadTextFile(kFile);
+
+    WizardDriver wizard(L"/PWDReset");
+    wizard.ExpectMessage(LoadText(IDS_RESET_ALREADY_ENABLED));
+    EXPECT_EQ(wizard.TextOf(IDC_RESET_PATH), kFile);
+    for (const int answer : {IDNO, IDYES})
+    {
+        wizard.Pass(ResetFile);
+        wizard.ExpectMessage(FormatText(IDS_OVERWRITE_QUESTION, kFile), answer);
+    }
+    wizard.Back();
+    wizard.Pass(ResetFile);
+    Try(wizard, Password());
+    EXPECT_EQ(ReadTextFile(kFile), first);
+    wizard.Pass(ConfirmUserKey);
+    wizard.Finish();
+    EXPECT_TRUE(IsValidResetFile(kFile) && ReadTextFile(kFile) != first);
+    EXPECT_FALSE(AnyFileMatches(kCopies));
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(PasswordReset, AsksAlsoAboutAFileThatWasPickedInTheDialog)
+{
+    WriteTextFile(kFile, L"precious");
+    WizardDriver wizard(L"/PWDReset");
+    wizard.Click(IDC_RESET_BROWSE);
+    WaitUntil([&] { return wizard.Popup() != nullptr; }, L"the file dialog");
+    const int nameField = GetDlgItem(wizard.Popup(), cmb13) ? cmb13 : edt1;
+    const auto pick = [&](const wchar_t* path) {
+        Ask(wizard.Control(nameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path));
+        wizard.Click(IDOK);
+    };
+    pick(L"C:\\standins\\reset.txt");
+    ASSERT_TRUE(wizard.Popup()) << "another extension keeps the dialog open";
+    pick(kFile);
+    WaitUntil([&] { return !wizard.Popup(); }, L"the file dialog to close");
+    wizard.Pass(ResetFile);
+    wizard.ExpectMessage(FormatText(IDS_OVERWRITE_QUESTION, kFile), IDNO);
+    wizard.ExpectPage(ResetFile);
+    EXPECT_EQ(ReadTextFile(kFile), L"precious");
+}
+
+TEST_F(PasswordReset, KeepsThePageForABadPath)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"", LoadText(IDS_RESET_FILE_NAME_MISSING)},
+        {L"C:\\standins\\reset.txt", LoadText(IDS_WRONG_EXTENSION)},
+        {L"keys\\reset.xml", FormatText(IDS_BAD_PATH, L"keys\\")},
+        {L"Q:\\keys\\reset.xml", FormatText(IDS_CANNOT_MAKE_FILE, L"Q:\\keys\\reset.xml")},
+    };
+    WizardDriver wizard(L"/PWDReset");
+    for (const auto& [path, message] : cases)
+    {
+        wizard.Type(IDC_RESET_PATH, path);
+        wizard.Pass(ResetFile);
+        wizard.ExpectMessage(message);
+    }
+    wizard.ExpectPage(ResetFile);
+}
+
+TEST_F(PasswordReset, LeavesNoVoidFileAndKeepsTheOldOneAfterARollback)
+{
+    const Fault noCommit{.call = L"Root.CommitTransaction"};
+    noCommit.Arm();
+    EXPECT_FALSE(PlayWizard(GetScenario(), L"/PWDReset").Succeeded());
+    EXPECT_FALSE(AnyFileMatches(kFileAndCopies));
+    EXPECT_EQ(RememberedPath(), L"");
+
+    ASSERT_TRUE(PlayWizard(GetScenario(), L"/PWDReset").Succeeded());
+    noCommit.Arm();
+    EXPECT_FALSE(PlayWizard(GetScenario(), L"/PWDReset").Succeeded());
+    EXPECT_TRUE(IsValidResetFile(kFile));
+    EXPECT_FALSE(AnyFileMatches(kCopies));
+
+    GivenANewUser();
+    Fault{.call = L"PwdReset.CreateResetFile"}.Arm();
+    EXPECT_FALSE(PlayWizard(GetScenario()).Succeeded());
+    EXPECT_FALSE(UserHasKey());
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(PasswordReset, CountsWrongPasswordsDownToTheLockOut)
+{
+    SetPolicy(L"DictionaryAttackThresholdUser", 4);
+    WizardDriver wizard(L"/PWDReset");
+    GoOnUntil(wizard, VerifyPassword, GetScenario());
+    Try(wizard, L"");
+    wizard.ExpectMessage(LoadText(IDS_PASSWORD_MISSING));
+
+    for (const int left : {3, 2, 1})
+    {
+        Try(wizard, L"wrong");
+        wizard.ExpectMessage(left > 1 ? Format(PlatformText(IDS_ATTEMPTS_LEFT), left)
+                                      : PlatformText(IDS_ONE_ATTEMPT_LEFT));
+        EXPECT_TRUE(wizard.TextOf(IDC_VERIFY_PASSWORD).empty() && wizard.HasFocus(IDC_VERIFY_PASSWORD));
+        EXPECT_EQ(wizard.IsVisible(IDC_VERIFY_PASSWORD_WARNING), left <= 2);
+    }
+    EXPECT_EQ(wizard.TextOf(IDC_VERIFY_PASSWORD_WARNING), Format(PlatformText(IDS_ATTEMPTS_WARNING), 1));
+
+    Try(wizard, L"wrong");
+    wizard.ExpectPage(Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), PlatformText(IDS_TPM_LOCKED)));
+    wizard.Finish();
+
+    const RunReport whileLocked = PlayWizard(GetScenario(), L"/PWDReset");
+    EXPECT_TRUE(Mentions(whileLocked.messages.at(0), PlatformText(IDS_LOCKOUT_USER_ADVICE)));
+    EXPECT_FALSE(AnyFileMatches(kFileAndCopies));
+}
+
+TEST_F(PasswordReset, StaysForAnUnusablePasswordAndEndsForAnyOtherFailure)
+{
+    WizardDriver wizard(L"/PWDReset");
+    GoOnUntil(wizard, VerifyPassword, GetScenario());
+    Fault{.call = L"User.VerifyKeyPassword", .result = TssError::SecretNotUsable}.Arm();
+    Try(wizard, Password());
+    wizard.ExpectMessage(TextOfCode(TssError::SecretNotUsable));
+
+    Fault{.call = L"User.VerifyKeyPassword", .result = TpmError::Disabled}.Arm();
+    Try(wizard, Password());
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), TextOfCode(TpmError::Disabled)));
+}
