@@ -45,7 +45,6 @@
 #define IDS_CERT_DETAIL_PROTECTED            162
 #define IDS_CERT_DETAIL_PROTECTABLE          163
 #define IDS_CERT_DETAIL_MIGRATABLE           164
-#define IDS_NOT_APPLICABLE                   349
 
 // Messages and questions
 #define IDS_CERT_NONE_SELECTED               158

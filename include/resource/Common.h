@@ -6,6 +6,7 @@
 #define IDS_CANCEL_QUESTION                  183
 #define IDS_PASSWORD_DIALOG_PROPERTY         195
 #define IDS_UNKNOWN_ERROR                    203
+#define IDS_NOT_APPLICABLE                   349
 #define IDS_COMMAND_BLOCKED_HINT             997
 
 // The steps

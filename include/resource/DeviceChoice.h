@@ -13,7 +13,6 @@
 #define IDS_DEVICE_CHOICE_INTRO              322
 #define IDS_DEVICE_NAME_COLUMN               323
 #define IDS_DEVICE_TYPE_COLUMN               324
-#define IDS_TYPE_PASSWORD                    349
 #define IDS_NO_DEVICE_SELECTED               361
 
 // The device or the passphrase

@@ -1,5 +1,6 @@
 #include "app/PageFactory.h"
 
+#include "certificates/CertificateEFSPage.h"
 #include "certificates/EFSCertificatePage.h"
 #include "certificates/GetCertPage.h"
 #include "pages/AuthDeviceSetupPage.h"
@@ -10,7 +11,9 @@
 #include "pages/BUPVerifyPassphrasePage.h"
 #include "pages/ChangeSecretPage.h"
 #include "pages/ConfirmBUKPage.h"
+#include "pages/ConfirmFeaturePage.h"
 #include "pages/DecisionAuthPassphrasePage.h"
+#include "pages/FeaturePage.h"
 #include "pages/FinishPage.h"
 #include "pages/NumDevicesPage.h"
 #include "pages/PSDPage.h"
@@ -57,10 +60,16 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
         return std::make_unique<CBUKVerifyPwdPage>(context);
     case ConfirmUserKey:
         return std::make_unique<CConfirmBUKPage>(context);
+    case Features:
+        return std::make_unique<CFeaturePage>(context);
     case CertificateRequest:
         return std::make_unique<CGetCertPage>(context);
     case EfsCertificate:
         return std::make_unique<CEFSCertificatePage>(context);
+    case EncryptedFolder:
+        return std::make_unique<CCertificateEFSPage>(context);
+    case ConfirmFeatures:
+        return std::make_unique<CConfirmFeaturePage>(context);
     case Finish:
         return std::make_unique<CFinishPage>(context);
     default:

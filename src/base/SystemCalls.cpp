@@ -15,6 +15,11 @@ std::optional<LUID> CurrentLogonSession()
     return reinterpret_cast<const TOKEN_STATISTICS*>(statistics.data())->AuthenticationId;
 }
 
+BOOL GetVolumeFlags(const wchar_t* root, DWORD* flags)
+{
+    return GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, flags, nullptr, 0);
+}
+
 HWND OpenHtmlHelp(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)
 {
     // Loaded at the first use and never freed: a help window runs on a thread of the viewer's own.
@@ -36,6 +41,8 @@ SystemCalls& System()
         .exitWindows = [](UINT flags) { return ExitWindowsEx(flags, 0); },
         .logonSession = CurrentLogonSession,
         .htmlHelp = OpenHtmlHelp,
+        .getVolumeFlags = GetVolumeFlags,
+        .encryptFile = EncryptFileW,
         .fileEncryptionStatus = FileEncryptionStatusW,
         .decryptFile = [](const wchar_t* path) { return DecryptFileW(path, 0); },
         .encryptionDisable = DisableEncryption,

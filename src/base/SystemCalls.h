@@ -12,6 +12,8 @@ struct SystemCalls
     std::function<BOOL(UINT flags)> exitWindows;
     std::function<std::optional<LUID>()> logonSession; // of the calling thread
     std::function<HWND(HWND owner, const wchar_t* file, UINT command, DWORD_PTR data)> htmlHelp;
+    std::function<BOOL(const wchar_t* root, DWORD* flags)> getVolumeFlags;
+    std::function<BOOL(const wchar_t* path)> encryptFile;
     std::function<BOOL(const wchar_t* path, DWORD* status)> fileEncryptionStatus;
     std::function<BOOL(const wchar_t* path)> decryptFile;
     std::function<BOOL(const wchar_t* folder, BOOL disable)> encryptionDisable;

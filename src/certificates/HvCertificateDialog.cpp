@@ -6,6 +6,7 @@
 #include "com/ErrorCodes.h"
 #include "resource/CertificateDialog.h"
 #include "resource/Certificates.h"
+#include "resource/Common.h"
 #include "resource/Pictures.h"
 #include "toolkit/Gdi.h"
 

@@ -2,6 +2,7 @@
 
 #include "base/CustString.h"
 #include "platform/data/Data.h"
+#include "resource/Common.h"
 #include "resource/DeviceChoice.h"
 #include "resource/PlatformTexts.h"
 
@@ -15,7 +16,7 @@ std::wstring TypeText(DeviceType type, HMODULE textModule)
     switch (type)
     {
     case DeviceType::Password:
-        return LoadText(IDS_TYPE_PASSWORD);
+        return LoadText(IDS_NOT_APPLICABLE);
     case DeviceType::SmartCard:
         return LoadText(IDS_TYPE_SMART_CARD, textModule);
     case DeviceType::Biometric:

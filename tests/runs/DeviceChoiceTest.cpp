@@ -1,4 +1,5 @@
 #include "resource/DeviceChoice.h"
+#include "resource/Common.h"
 #include "resource/Devices.h"
 #include "resource/PlatformTexts.h"
 #include "standins/common/Devices.h"
@@ -25,7 +26,7 @@ TEST_F(DeviceChoice, OffersANewUserThePasswordFirst)
     wizard.ExpectPage(NewUserDevice);
     const ListDriver list(wizard, IDC_DEVICE_LIST);
     EXPECT_EQ(list.Column(0), (Texts{LoadText(IDS_PASSWORD_METHOD), kBiometric.displayName, kSmartCard.displayName}));
-    EXPECT_EQ(list.Column(1), (Texts{LoadText(IDS_TYPE_PASSWORD), PlatformText(IDS_TYPE_BIOMETRIC),
+    EXPECT_EQ(list.Column(1), (Texts{LoadText(IDS_NOT_APPLICABLE), PlatformText(IDS_TYPE_BIOMETRIC),
                                      PlatformText(IDS_TYPE_SMART_CARD)}));
     wizard.Next();
     wizard.ExpectPage(NewUserPassword);

@@ -3,6 +3,7 @@
 #include "base/CustString.h"
 #include "resource/DeviceChoice.h"
 #include "resource/Devices.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/ResetFile.h"
 #include "resource/Secrets.h"
@@ -59,6 +60,22 @@ void AnswerPopup(WizardDriver& wizard, HWND popup, RunReport& report)
     }
     wizard.TakePicture(L"message");
     wizard.Answer(popup, !isMessage ? IDCANCEL : IsWindowVisible(GetDlgItem(popup, IDYES)) ? IDYES : IDOK);
+}
+
+// [choices] features = a list of these names, or "none". Without it the wizard's proposal stands.
+void ChooseFeatures(WizardDriver& wizard, const Scenario& scenario)
+{
+    const std::map<std::wstring, std::wstring> names{{LoadText(IDS_FEATURE_SECURE_EMAIL), L"email"},
+                                                     {LoadText(IDS_FEATURE_OWN_CERTIFICATE), L"certificate"},
+                                                     {LoadText(IDS_FEATURE_ENCRYPTED_FOLDER), L"efs"},
+                                                     {LoadText(IDS_FEATURE_SECURE_DRIVE), L"drive"},
+                                                     {LoadText(IDS_FEATURE_ENHANCED_AUTH), L"device"}};
+    const std::vector<std::wstring> wanted = scenario.Section(L"choices").List(L"features");
+    const ListDriver list(wizard, IDC_FEATURE_LIST);
+    for (int row = 0; !wanted.empty() && row < list.RowCount() && !wizard.Popup(); ++row)
+    {
+        list.SetChecked(row, std::ranges::count(wanted, names.at(list.Text(row))) != 0);
+    }
 }
 
 void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario, RunReport& report)
@@ -135,6 +152,9 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
         break;
     case VerifyPassword:
         wizard.Type(IDC_VERIFY_PASSWORD, scenario.Secret(L"password"));
+        break;
+    case Features:
+        ChooseFeatures(wizard, scenario);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "platform/components/PSDControl.h"
 #include "platform/components/PwdFilterMap.h"
 #include "platform/data/PageSequence.h"
+#include "platform/files/EncryptedFolder.h"
 #include "platform/provider/Certificate.h"
 #include "platform/provider/MgtPrvWrapper.h"
 #include "platform/provider/SMIMESettings.h"
@@ -24,15 +25,6 @@ struct sEADetails
     bool current = false;
     int index = 0;
     bool notSelectable = false;
-};
-
-// What the encrypted-folder page found and what the user chose there. As they start, they change nothing that exists.
-struct FolderChoices
-{
-    bool folderPresent = true;
-    bool encryptFolder = true;
-    bool shortcutPresent = true;
-    bool shortcutWanted = true;
 };
 
 // What speaks for or against a certificate. At most one of the three is set.

@@ -1,0 +1,115 @@
+// The steps that give the user an encryption certificate and an encrypted folder.
+#include "pages/ConfirmFeaturePage.h"
+
+#include "platform/files/EncryptedFolder.h"
+
+using enum WizardFeature;
+
+bool CConfirmFeaturePage::ReleaseSkippedFolder()
+{
+    return !Data().IsEFSFolderSkipped() || MarkEFSFailedUnless(AssignCertificate(CertUsage::FileEncryption, true));
+}
+
+bool CConfirmFeaturePage::SetUpOwnCertificate()
+{
+    if (IsChosen(OwnCertificate))
+    {
+        return !Sheet().IsPageEnabled(WizardPageId::EfsCertificate) ||
+               MarkEFSFailedUnless(CreateCertificateIfDue() && AssignCertificate(CertUsage::Current));
+    }
+    if (Data().IsCertOwnItemShown())
+    {
+        // The user has not seen the certificate page, and so keeps the certificate that is there.
+        Data().FindEFSCertificate();
+    }
+    return true;
+}
+
+bool CConfirmFeaturePage::SettleCertificate()
+{
+    if (!NeedsCertificate())
+    {
+        return true;
+    }
+    if (!Data().ApplyEFSCertificate(nullptr))
+    {
+        Data().SetUseExistingEFSCertificate(false);
+        Data().SetCreateEFSCertificate(true);
+    }
+
+    const bool settled = CreateCertificateIfDue() && AssignCertificate(CertUsage::Current);
+    if (!settled && !IsChosen(EncryptedFolder))
+    {
+        Data().SetPSDFailed(true);
+        return false;
+    }
+    return MarkEFSFailedUnless(settled);
+}
+
+bool CConfirmFeaturePage::SetUpEncryptedFolder()
+{
+    if (!IsChosen(EncryptedFolder) || Data().IsEFSFolderSkipped())
+    {
+        return true;
+    }
+    if (!AssignCertificate(CertUsage::FileEncryption))
+    {
+        return MarkEFSFailedUnless(false);
+    }
+    const HRESULT result = ResultOf([this] { CEncryptedFolder().SetUp(Data().GetFolderChoices()); });
+    if (FAILED(result))
+    {
+        Data().AddError({result, ErrorSourceSystem});
+    }
+    return MarkEFSFailedUnless(SUCCEEDED(result));
+}
+
+// File encryption that was set up in an earlier run goes over to the new certificate too.
+bool CConfirmFeaturePage::MoveFileEncryption()
+{
+    const bool isDue = m_certificateChanges &&
+                       Data().FreshProperty(PlatformProperty::EfsState) > FeatureState::NotConfigured &&
+                       !IsChosen(EncryptedFolder) && !Data().IsEFSFolderSkipped();
+    return !isDue || MarkEFSFailedUnless(AssignCertificate(CertUsage::FileEncryption));
+}
+
+bool CConfirmFeaturePage::CreateCertificateIfDue()
+{
+    CData& data = Data();
+    if (!data.IsCreateEFSCertificate() || data.IsUseExistingEFSCertificate())
+    {
+        return true;
+    }
+    bool created = false;
+    if (data.CreateEFSCertificate(created, data.Is2048BitKey()) && created)
+    {
+        return true;
+    }
+    if (!data.HasErrors())
+    {
+        data.AddError({E_UNEXPECTED, ErrorSourceSystem});
+    }
+    return false;
+}
+
+bool CConfirmFeaturePage::AssignCertificate(LONG usage, bool none)
+{
+    // Handing over a certificate that is not there would take the user's own away.
+    HRESULT result = CRYPT_E_NOT_FOUND;
+    if ((none || Data().GetEFSCertificate()) && Data().SetEFSCertificateUsage(usage, false, &result, none))
+    {
+        return true;
+    }
+    if (usage == CertUsage::FileEncryption && !none)
+    {
+        Data().SetCancelledFromError(result);
+    }
+    Data().AddError({result, ErrorSourceProvider});
+    return false;
+}
+
+bool CConfirmFeaturePage::MarkEFSFailedUnless(bool succeeded)
+{
+    Data().SetEFSFailed(Data().HasEFSFailed() || !succeeded);
+    return succeeded;
+}

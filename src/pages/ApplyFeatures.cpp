@@ -1,0 +1,88 @@
+// The work of the feature confirmation page: its steps in their order, and what is kept of them.
+#include "pages/ConfirmFeaturePage.h"
+
+#include <algorithm>
+#include <tuple>
+
+using enum WizardFeature;
+
+bool CConfirmFeaturePage::ApplyFeatures()
+{
+    CMgtPrvTransaction transaction(Data());
+    if (!BeginOrTell(transaction, TransactionKind::UserSetup))
+    {
+        return false;
+    }
+
+    const bool triedBefore = m_workStarted;
+    m_secretChanged = false;
+    m_drivesRefused = false;
+    const bool worked = RunGuarded([this] { return RunSteps(); });
+    if (IsWorthKeeping(worked) && transaction.Commit())
+    {
+        return worked;
+    }
+
+    // Only what an earlier try has committed is left.
+    TakeBack(transaction);
+    m_workStarted = triedBefore;
+    // Nothing else than a failed drive comes here without an error, and the finish page tells of that by itself.
+    return worked && !Data().HasErrors();
+}
+
+bool CConfirmFeaturePage::RunSteps()
+{
+    const auto run = [this](std::initializer_list<Step> steps) {
+        return std::ranges::all_of(steps, [this](Step step) { return (this->*step)(); });
+    };
+
+    // Another try, after work that was kept, does only the last steps.
+    const bool isSetUp = m_workStarted || run({
+                                              &CConfirmFeaturePage::StartWork,
+                                              &CConfirmFeaturePage::ReleaseSkippedFolder,
+                                              &CConfirmFeaturePage::SetUpOwnCertificate,
+                                              &CConfirmFeaturePage::SettleCertificate,
+                                              &CConfirmFeaturePage::SetUpEncryptedFolder,
+                                              &CConfirmFeaturePage::MoveFileEncryption,
+                                          });
+    return isSetUp && run({});
+}
+
+// A change of authentication goes before this: until it is whole, nothing may be committed.
+bool CConfirmFeaturePage::StartWork()
+{
+    m_workStarted = true;
+    return true;
+}
+
+bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
+{
+    // A change of authentication that stopped half-way may have left the key with a secret that nobody has.
+    if (!m_workStarted)
+    {
+        return false;
+    }
+    // The finish page will call everything but a failed drive done, so that must be true.
+    const bool onlyDriveFailed = Data().HasPSDComponentFailed() && Data().GetSelectedFeatures().Count() == 1;
+    return (worked && !Data().HasErrors() && !onlyDriveFailed) || HasPendingFeatures();
+}
+
+// Whether a feature that has not failed may depend on what was done: a folder or a drive on its certificate, a device
+// on the key's secret.
+bool CConfirmFeaturePage::HasPendingFeatures() const
+{
+    CData& data = Data();
+    return (IsChosen(EncryptedFolder) && !data.HasEFSFailed()) ||
+           (IsChosen(SecureDrive) && !data.HasPSDComponentFailed() && !data.HasPSDFailed()) ||
+           (IsChosen(EnhancedAuth) && !data.IsDeviceModuleMissing());
+}
+
+void CConfirmFeaturePage::TakeBack(CMgtPrvTransaction& transaction)
+{
+    if (m_secretChanged)
+    {
+        // The old secret must open the key even if the rollback fails. This failure is queued too.
+        std::ignore = Data().ChangeUserKeySecret(true);
+    }
+    transaction.Rollback(false);
+}

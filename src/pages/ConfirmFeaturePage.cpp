@@ -1,0 +1,118 @@
+#include "pages/ConfirmFeaturePage.h"
+
+#include "resource/Features.h"
+#include "resource/UserKey.h"
+
+using enum WizardFeature;
+
+CConfirmFeaturePage::CConfirmFeaturePage(const PageContext& context)
+    : CWorkPage(context, WizardPageId::ConfirmFeatures,
+                {IDD_CONFIRM, IDS_CONFIRM_FEATURES_TITLE, IDS_CONFIRM_SUBTITLE, IDH_CONFIRM})
+{
+}
+
+void CConfirmFeaturePage::InitPage(bool first)
+{
+    if (!first)
+    {
+        ShowSummary();
+        return;
+    }
+
+    SetControlText(IDC_CONFIRM_INTRO, IDS_CONFIRM_FEATURES_INTRO);
+    SetControlText(IDC_CONFIRM_BUSY, IDS_CONFIRM_FEATURES_BUSY);
+    SetControlText(IDC_CONFIRM_NOTICE, IDS_SECURE_DRIVES_NOTICE);
+    if (Data().IsInitializingUser() || Data().IsForceInit())
+    {
+        SetHeaderSubtitle(LoadText(IDS_CONFIRM_FEATURES_SUBTITLE));
+    }
+}
+
+void CConfirmFeaturePage::ShowSummary()
+{
+    const PlannedWork plan = GetPlannedWork();
+    const WorkSummary summary = Summarize(plan);
+    SetControlText(IDC_CONFIRM_SUMMARY, summary.work);
+    SetControlText(IDC_CONFIRM_PROBLEMS_HEADING, summary.problems.empty() ? L"" : LoadText(IDS_CANNOT_BE_DONE));
+    SetControlText(IDC_CONFIRM_PROBLEMS, summary.problems);
+    ShowItem(IDC_CONFIRM_NOTICE_ICON, plan.updatesDrives);
+    ShowItem(IDC_CONFIRM_NOTICE, plan.updatesDrives);
+}
+
+PlannedWork CConfirmFeaturePage::GetPlannedWork()
+{
+    CData& data = Data();
+    PlannedWork plan;
+    plan.selected = data.GetSelectedFeatures();
+    plan.emailAvailable = data.GetSecureEmailState() >= FeatureState::NotConfigured;
+    plan.folderSkipped = data.IsEFSFolderSkipped();
+
+    if (IsChosen(SecureDrive))
+    {
+        CPSDControl& drive = data.GetPSDControl();
+        plan.driveText = drive.HasError() ? L"" : drive.GetText();
+        // Asking for the text can be the call that fails.
+        plan.driveComponentFailed = drive.HasError();
+        plan.driveText = plan.driveComponentFailed ? drive.GetFailureText() : plan.driveText;
+    }
+
+    // A run that has no use for a certificate has chosen none, which must not be taken for a change.
+    m_certificateChanges = (IsChosen(OwnCertificate) || NeedsCertificate()) && data.GetEFSState();
+    plan.updatesDrives = !GetDrivesToUpdate().empty();
+
+    if (IsChosen(EnhancedAuth))
+    {
+        plan.deviceModuleMissing = data.IsDeviceModuleMissing();
+        plan.newDevice = data.IsOtherDeviceSelected() ? std::optional(data.GetSelectedDeviceType()) : std::nullopt;
+    }
+    plan.hasPassword = data.IsPasswordDevice();
+    plan.synchronizes = data.IsSyncSecret();
+    return plan;
+}
+
+bool CConfirmFeaturePage::NeedsCertificate() const
+{
+    return IsChosen(EncryptedFolder) || (IsChosen(SecureDrive) && !Data().HasPSDComponentFailed());
+}
+
+std::vector<std::wstring> CConfirmFeaturePage::GetDrivesToUpdate() const
+{
+    CData& data = Data();
+    std::vector<std::wstring> names;
+    if (m_certificateChanges && data.FreshProperty(PlatformProperty::SecureDriveState) > FeatureState::NotConfigured &&
+        data.HasPSDs() && !data.HasErrors())
+    {
+        data.GetPSDNames(names);
+    }
+    return names;
+}
+
+NextResult CConfirmFeaturePage::OnNext()
+{
+    // Work that began on a failure would rest on choices that may never have been made.
+    if (Data().HasErrors())
+    {
+        return GoToLastPage();
+    }
+
+    const auto busy = SetBusy(IDC_CONFIRM_BUSY);
+    if (ApplyFeatures() || Data().HasErrors())
+    {
+        return NextResult::GoOn;
+    }
+    if (m_workStarted || m_drivesRefused)
+    {
+        // Another try only does what is left, so the choices cannot be changed any more.
+        Sheet().SetWizardButtons(PSWIZB_NEXT);
+    }
+    return NextResult::Stay;
+}
+
+void CConfirmFeaturePage::OnWizardBack()
+{
+    if (!Sheet().IsBusy())
+    {
+        Data().ReturnToSecureDrivePages(Sheet());
+        CWorkPage::OnWizardBack();
+    }
+}
