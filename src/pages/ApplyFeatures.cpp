@@ -42,10 +42,11 @@ bool CConfirmFeaturePage::RunSteps()
                                               &CConfirmFeaturePage::ReleaseSkippedFolder,
                                               &CConfirmFeaturePage::SetUpOwnCertificate,
                                               &CConfirmFeaturePage::SettleCertificate,
+                                              &CConfirmFeaturePage::CreateSecureDrive,
                                               &CConfirmFeaturePage::SetUpEncryptedFolder,
                                               &CConfirmFeaturePage::MoveFileEncryption,
                                           });
-    return isSetUp && run({});
+    return isSetUp && run({&CConfirmFeaturePage::UpdateExistingDrives});
 }
 
 // A change of authentication goes before this: until it is whole, nothing may be committed.

@@ -13,6 +13,7 @@ protected:
     void InitPage(bool first) override;
     NextResult OnNext() override;
     void OnWizardBack() override;
+    bool OnQueryEndSession() const override { return !Data().GetPSDControl().IsExecuting(); }
 
 private:
     // --- The page (ConfirmFeaturePage.cpp)
@@ -51,6 +52,11 @@ private:
     [[nodiscard]] bool AssignCertificate(LONG usage, bool none = false);
     // Answers what it is given.
     bool MarkEFSFailedUnless(bool succeeded);
+
+    // --- The secure drives (ApplySecureDrive.cpp)
+
+    [[nodiscard]] bool CreateSecureDrive();
+    [[nodiscard]] bool UpdateExistingDrives();
 
     bool m_certificateChanges = false; // as the summary found
     bool m_workStarted = false;        // the user can open the key as it is now, and later steps may have run

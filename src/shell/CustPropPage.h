@@ -41,6 +41,8 @@ public:
     [[nodiscard]] WizardPageId GetPageId() const { return m_id; }
     [[nodiscard]] bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // The sheet asks the page that it shows whether the Windows session may end.
+    [[nodiscard]] virtual bool OnQueryEndSession() const { return true; }
 
 protected:
     // --- The hooks

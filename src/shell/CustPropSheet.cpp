@@ -337,9 +337,14 @@ Handled CCustPropSheet::OnCtlColor(HDC dc, HWND control) const
     return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
 }
 
-// The restart manager wants the wizard closed, for example to update the suite.
 Handled CCustPropSheet::OnEndSession(UINT message, WPARAM wParam, LPARAM lParam) const
 {
+    const auto* page = static_cast<const CCustPropPage*>(GetActivePage());
+    if (message == WM_QUERYENDSESSION && page && !page->OnQueryEndSession())
+    {
+        return FALSE;
+    }
+    // The restart manager wants the wizard closed, for example to update the suite.
     if (!(lParam & ENDSESSION_CLOSEAPP))
     {
         return {};

@@ -1,6 +1,9 @@
-#include "pages/SecureDriveWork.h"
+// The steps that make a secure drive, and that bring the existing ones over to a new certificate.
+#include "pages/ConfirmFeaturePage.h"
 
 #include "pages/PsdUIThread.h"
+#include "platform/components/PSDHelper.h"
+#include "resource/Finish.h"
 
 #include <tuple>
 
@@ -19,6 +22,7 @@ void TryToTakePasswordBack(CPSDControl& component)
     std::ignore = ResultOf([&] { component.PassPasswordToCSP({}); });
 }
 
+// This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards.
 void RunOperation(CData& data, HWND owner)
 {
     CPSDControl& component = data.GetPSDControl();
@@ -56,25 +60,49 @@ void RunOperation(CData& data, HWND owner)
 }
 } // namespace
 
-void CreateSecureDrive(CData& data, const CWnd& page)
+// The outcome is the component's error flag, and the other features are set up whatever it is.
+bool CConfirmFeaturePage::CreateSecureDrive()
 {
-    // The user has just read that the drive cannot be made, and no certificate has been prepared for it.
-    CPSDControl& component = data.GetPSDControl();
-    if (component.HasError())
+    // With the flag set, the user has just read that the drive cannot be made, and no certificate is ready for it.
+    CPSDControl& component = Data().GetPSDControl();
+    if (!IsChosen(WizardFeature::SecureDrive) || component.HasError())
     {
-        return;
+        return true;
     }
 
     try
     {
-        component.PassPasswordToCSP(data.GetUserPassword());
-        RunOperation(data, page.Handle());
+        component.PassPasswordToCSP(Data().GetUserPassword());
+        RunOperation(Data(), Handle());
     }
     catch (...)
     {
-        data.SetPSDFailed(true);
+        Data().SetPSDFailed(true);
         TryToTakePasswordBack(component);
         throw;
     }
     component.PassPasswordToCSP({});
+    return true;
+}
+
+bool CConfirmFeaturePage::UpdateExistingDrives()
+{
+    const std::vector<std::wstring> drives = GetDrivesToUpdate();
+    m_drivesRefused = !drives.empty() && !CPSDHelper(Data()).CheckExistingItems(Handle());
+    if (m_drivesRefused)
+    {
+        return false;
+    }
+    for (const std::wstring& drive : drives)
+    {
+        // Told at once: a queued error could take back the certificate that the drives before this one now need.
+        if (HRESULT result = E_FAIL; !Data().SetPSDPassword(drive, &result, false))
+        {
+            ShowMessage(LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_FAILED_SECURE_DRIVE) + L' ' + drive +
+                            kLineBreak + LoadText(IDS_FAILURE_REASON) +
+                            CHvError(result, ErrorSourceProvider).GetErrorText(),
+                        SeverityWarning);
+        }
+    }
+    return true;
 }
