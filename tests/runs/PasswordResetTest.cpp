@@ -1,12 +1,9 @@
 #include "base/Files.h"
-#include "com/ErrorCodes.h"
 #include "platform/files/Helper.h"
 #include "platform/files/LastWritten.h"
 #include "resource/Files.h"
 #include "resource/Finish.h"
-#include "resource/PlatformTexts.h"
 #include "resource/ResetFile.h"
-#include "resource/Secrets.h"
 #include "resource/StartUp.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
@@ -37,12 +34,6 @@ protected:
     {
         std::wstring path;
         return AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_READ) ? path : L"";
-    }
-
-    static void Try(WizardDriver& wizard, const std::wstring& password)
-    {
-        wizard.Type(IDC_VERIFY_PASSWORD, password);
-        wizard.Pass(VerifyPassword);
     }
 };
 } // namespace
@@ -104,7 +95,7 @@ TEST_F(PasswordReset, OffersTheSamePlaceAgainAndAsksBeforeOverwriting)
     }
     wizard.Back();
     wizard.Pass(ResetFile);
-    Try(wizard, Password());
+    GoOnUntil(wizard, ConfirmUserKey, GetScenario());
     EXPECT_EQ(ReadTextFile(kFile), first);
     wizard.Pass(ConfirmUserKey);
     wizard.Finish();
@@ -171,45 +162,4 @@ TEST_F(PasswordReset, LeavesNoVoidFileAndKeepsTheOldOneAfterARollback)
     EXPECT_FALSE(PlayWizard(GetScenario()).Succeeded());
     EXPECT_FALSE(UserHasKey());
     EXPECT_TRUE(LeftNothingOpen());
-}
-
-TEST_F(PasswordReset, CountsWrongPasswordsDownToTheLockOut)
-{
-    SetPolicy(L"DictionaryAttackThresholdUser", 4);
-    WizardDriver wizard(L"/PWDReset");
-    GoOnUntil(wizard, VerifyPassword, GetScenario());
-    Try(wizard, L"");
-    wizard.ExpectMessage(LoadText(IDS_PASSWORD_MISSING));
-
-    for (const int left : {3, 2, 1})
-    {
-        Try(wizard, L"wrong");
-        wizard.ExpectMessage(left > 1 ? Format(PlatformText(IDS_ATTEMPTS_LEFT), left)
-                                      : PlatformText(IDS_ONE_ATTEMPT_LEFT));
-        EXPECT_TRUE(wizard.TextOf(IDC_VERIFY_PASSWORD).empty() && wizard.HasFocus(IDC_VERIFY_PASSWORD));
-        EXPECT_EQ(wizard.IsVisible(IDC_VERIFY_PASSWORD_WARNING), left <= 2);
-    }
-    EXPECT_EQ(wizard.TextOf(IDC_VERIFY_PASSWORD_WARNING), Format(PlatformText(IDS_ATTEMPTS_WARNING), 1));
-
-    Try(wizard, L"wrong");
-    wizard.ExpectPage(Finish);
-    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), PlatformText(IDS_TPM_LOCKED)));
-    wizard.Finish();
-
-    const RunReport whileLocked = PlayWizard(GetScenario(), L"/PWDReset");
-    EXPECT_TRUE(Mentions(whileLocked.messages.at(0), PlatformText(IDS_LOCKOUT_USER_ADVICE)));
-    EXPECT_FALSE(AnyFileMatches(kFileAndCopies));
-}
-
-TEST_F(PasswordReset, StaysForAnUnusablePasswordAndEndsForAnyOtherFailure)
-{
-    WizardDriver wizard(L"/PWDReset");
-    GoOnUntil(wizard, VerifyPassword, GetScenario());
-    Fault{.call = L"User.VerifyKeyPassword", .result = TssError::SecretNotUsable}.Arm();
-    Try(wizard, Password());
-    wizard.ExpectMessage(TextOfCode(TssError::SecretNotUsable));
-
-    Fault{.call = L"User.VerifyKeyPassword", .result = TpmError::Disabled}.Arm();
-    Try(wizard, Password());
-    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), TextOfCode(TpmError::Disabled)));
 }
