@@ -8,6 +8,7 @@
 #include "shell/StaticLink.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
+#include "tests/support/ScriptedSheet.h"
 #include "toolkit/Resources.h"
 
 namespace
@@ -26,11 +27,11 @@ protected:
     NextResult OnNext() override { return onNext(); }
 };
 
-// A sheet of five pages that runs a script once it is up. One of the wizard's own pages can go before them.
-class TestSheet : public CCustPropSheet
+// Five pages. One of the wizard's own pages can go before them.
+class TestSheet : public ScriptedSheet
 {
 public:
-    explicit TestSheet(std::optional<WizardPageId> first = {}) : CCustPropSheet(L"Test", nullptr)
+    explicit TestSheet(std::optional<WizardPageId> first = {})
     {
         if (first)
         {
@@ -44,47 +45,7 @@ public:
         }
     }
 
-    void Run(std::function<void()> script)
-    {
-        m_script = std::move(script);
-        EXPECT_TRUE(DoModal());
-        EXPECT_FALSE(m_script);
-    }
-
-    WizardPageId Press(int button)
-    {
-        Send(PSM_PRESSBUTTON, button);
-        for (MSG message; PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);)
-        {
-            DispatchMessageW(&message);
-        }
-        return static_cast<CCustPropPage*>(GetActivePage())->GetPageId();
-    }
-
-    void ShowHelp(DWORD) override {}
-
-    CData data;
     std::map<WizardPageId, TestPage*> pages;
-
-protected:
-    UINT GetIconId() const override { return 0; }
-    UINT GetStepCaptionId(WizardPageId) const override { return 0; }
-    std::vector<UINT> BuildStepList() const override { return {}; }
-    void OnInitDialog() override { Post(WM_APP); }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_APP)
-        {
-            std::exchange(m_script, nullptr)();
-            Destroy();
-            return 0;
-        }
-        return CCustPropSheet::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    std::function<void()> m_script;
 };
 
 using Frame = InstalledTest;

@@ -1,0 +1,119 @@
+#include "base/RegistryKey.h"
+#include "resource/Common.h"
+#include "resource/Features.h"
+#include "resource/Finish.h"
+#include "resource/UserKey.h"
+#include "standins/common/Certificates.h"
+#include "tests/support/Autopilot.h"
+#include "tests/support/Installation.h"
+#include "tests/support/ListDriver.h"
+
+using enum WizardPageId;
+
+namespace
+{
+class FeatureRun : public InstalledTest
+{
+protected:
+    FeatureRun() : InstalledTest(L"password-user") {}
+
+    // The thumbprint, or an empty text.
+    static std::wstring Assigned(LONG usage) { return ProviderStore().Read().Text(ProviderKey::CertificateFor(usage)); }
+};
+} // namespace
+
+TEST_F(FeatureRun, SetsUpFileEncryptionWithANewCertificate)
+{
+    Given(L"key-only-user");
+    WizardDriver wizard;
+    GoOnUntil(wizard, Features, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(LoadText(IDS_CHOOSE_A_FEATURE));
+
+    GoOnUntil(wizard, EncryptedFolder, GetScenario());
+    EXPECT_TRUE(wizard.IsVisible(IDC_NO_ENCRYPTION)) << "no volume of these tests can encrypt";
+    EXPECT_FALSE(wizard.IsEnabled(IDC_ENCRYPT_FOLDER) || wizard.IsChecked(IDC_ENCRYPT_FOLDER));
+    EXPECT_FALSE(wizard.IsEnabled(IDC_SKIP_FOLDER));
+    wizard.Pass(EncryptedFolder);
+    EXPECT_EQ(wizard.TextOf(IDC_CONFIRM_SUMMARY), LoadText(IDS_WILL_SET_UP_FOLDER) + kLineBreak);
+    wizard.Pass(ConfirmFeatures);
+    wizard.ExpectPage(Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_DONE_ENCRYPTED_FOLDER)));
+    wizard.Finish();
+
+    const auto certificates = ListCertificates(ProviderStore().Read());
+    ASSERT_EQ(certificates.size(), 1u);
+    EXPECT_EQ(Assigned(CertUsage::Current), certificates[0].thumbprint);
+    EXPECT_EQ(Assigned(CertUsage::FileEncryption), certificates[0].thumbprint);
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(FeatureRun, SkippingTakesTheCertificateFromFileEncryptionOnly)
+{
+    const std::wstring current = Assigned(CertUsage::Current);
+    WizardDriver wizard;
+    GoOnUntil(wizard, EncryptedFolder, GetScenario());
+    for (const int answer : {IDCANCEL, IDOK})
+    {
+        wizard.Click(IDC_SKIP_FOLDER);
+        wizard.ExpectMessage(LoadText(IDS_SKIP_FOLDER_QUESTION), answer);
+    }
+    wizard.Next();
+    wizard.Back();
+    EXPECT_FALSE(wizard.IsEnabled(IDC_SKIP_FOLDER));
+    GoOnUntil(wizard, Finish, GetScenario());
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_DONE_FOLDER_SKIPPED)));
+    wizard.Finish();
+    EXPECT_EQ(Assigned(CertUsage::FileEncryption), L"");
+    EXPECT_EQ(Assigned(CertUsage::Current), current);
+}
+
+TEST_F(FeatureRun, NeverChoosesAForbiddenFeature)
+{
+    SetPolicy(L"FeatureEFS", 0);
+    WizardDriver wizard;
+    GoOnUntil(wizard, Features, GetScenario());
+    const ListDriver list(wizard, IDC_FEATURE_LIST);
+    const int row = list.RowOf(LoadText(IDS_FEATURE_ENCRYPTED_FOLDER));
+    list.SetChecked(row);
+    EXPECT_FALSE(list.IsChecked(row));
+    EXPECT_EQ(list.Text(row, 1), LoadText(IDS_NOT_APPLICABLE));
+    wizard.Pass(Features);
+    wizard.ExpectMessage(LoadText(IDS_CHOOSE_A_FEATURE));
+}
+
+TEST_F(FeatureRun, RenewsAnExpiredCertificateForAllThatUsesIt)
+{
+    Given(LoadScenario(L"key-only-user")
+              .Set(L"choices", L"features", L"certificate")
+              .Set(L"certificates", L"Old", L"efs, from -400, to -35, current, encrypts"));
+    SetMachineValue(kProductKey, L"CertOwnItem", L"1");
+    const std::wstring old = Assigned(CertUsage::Current);
+    WizardDriver wizard;
+    GoOnUntil(wizard, Features, GetScenario());
+    const ListDriver list(wizard, IDC_FEATURE_LIST);
+    EXPECT_TRUE(list.IsChecked(list.RowOf(LoadText(IDS_FEATURE_OWN_CERTIFICATE))));
+    const int folder = list.RowOf(LoadText(IDS_FEATURE_ENCRYPTED_FOLDER));
+    list.SetChecked(folder);
+    wizard.ExpectMessage(LoadText(IDS_CERTIFICATE_DUE_QUESTION), IDNO);
+    EXPECT_FALSE(list.IsChecked(folder));
+
+    GoOnUntil(wizard, EfsCertificate, GetScenario());
+    wizard.Next();
+    wizard.WaitForTurn();
+    wizard.Answer(wizard.Popup(), IDOK); // the warning that the certificate changes
+    GoOnUntil(wizard, Finish, GetScenario());
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_DONE_OWN_CERTIFICATE)));
+    wizard.Finish();
+    EXPECT_NE(Assigned(CertUsage::Current), old);
+    EXPECT_EQ(Assigned(CertUsage::FileEncryption), Assigned(CertUsage::Current));
+    EXPECT_TRUE(FindCertificate(ProviderStore().Read(), old)) << "the files that it protects must still open";
+}
+
+TEST_F(FeatureRun, LeavesTheCertificateAloneWhenOnlyEmailIsChosen)
+{
+    Given(LoadScenario(L"password-user").Set(L"choices", L"features", L"email"));
+    const std::wstring current = Assigned(CertUsage::FileEncryption);
+    EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
+    EXPECT_EQ(Assigned(CertUsage::FileEncryption), current);
+}
