@@ -2,6 +2,7 @@
 #pragma once
 
 // All devices
+#define IDH_USE_DEVICE                       13004
 #define IDS_PASSWORD_METHOD                  357
 #define IDS_DEVICE_FULL_QUESTION             399
 #define IDS_RECORD_EXISTS                    405

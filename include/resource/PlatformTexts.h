@@ -11,6 +11,11 @@
 #define IDS_TYPE_SMART_CARD                  2128
 #define IDS_TYPE_OTHER_DEVICE                2129
 #define IDS_TYPE_BIOMETRIC                   2140
+#define IDS_SMART_CARD_LOCKED                2134
+#define IDS_WRONG_PIN                        2137
+#define IDS_INSERT_SMART_CARD                2141
+#define IDS_WRONG_PIN_LAST_ATTEMPT           2146
+#define IDS_SMART_CARD_REMOVED               2148
 #define IDS_NO_DEVICE_TO_SYNCHRONIZE         2155
 #define IDS_PASTE_REFUSED                    2224
 

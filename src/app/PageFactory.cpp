@@ -3,6 +3,7 @@
 #include "certificates/CertificateEFSPage.h"
 #include "certificates/EFSCertificatePage.h"
 #include "certificates/GetCertPage.h"
+#include "pages/3RDPartyActiveXPage.h"
 #include "pages/AuthDeviceSetupPage.h"
 #include "pages/BUKResetPwdPage.h"
 #include "pages/BUKSetPwdPage.h"
@@ -16,9 +17,11 @@
 #include "pages/FeaturePage.h"
 #include "pages/FinishPage.h"
 #include "pages/NumDevicesPage.h"
+#include "pages/PINPage.h"
 #include "pages/PSDPage.h"
 #include "pages/StartPage.h"
 #include "pages/SynchronizePPHRPage.h"
+#include "pages/WriteAdditionalPage.h"
 
 std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPageId id)
 {
@@ -70,6 +73,22 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
         return std::make_unique<CCertificateEFSPage>(context);
     case ConfirmFeatures:
         return std::make_unique<CConfirmFeaturePage>(context);
+    case NewDevicePin:
+    case ResetPin:
+    case BackupPin:
+    case FeaturePin:
+    case SyncPin:
+    case ChangePin:
+        return std::make_unique<CPINPage>(context, id);
+    case NewDeviceEnrollment:
+    case ResetEnrollment:
+    case BackupEnrollment:
+    case FeatureEnrollment:
+    case SyncEnrollment:
+    case ChangeEnrollment:
+        return std::make_unique<C3RDPartyActiveXPage>(context, id);
+    case WriteAdditional:
+        return std::make_unique<CWriteAdditionalPage>(context);
     case Finish:
         return std::make_unique<CFinishPage>(context);
     default:

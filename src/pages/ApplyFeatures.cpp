@@ -38,6 +38,7 @@ bool CConfirmFeaturePage::RunSteps()
 
     // Another try, after work that was kept, does only the last steps.
     const bool isSetUp = m_workStarted || run({
+                                              &CConfirmFeaturePage::ChangeAuthentication,
                                               &CConfirmFeaturePage::StartWork,
                                               &CConfirmFeaturePage::ReleaseSkippedFolder,
                                               &CConfirmFeaturePage::SetUpOwnCertificate,

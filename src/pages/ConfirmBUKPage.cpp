@@ -133,12 +133,18 @@ bool CConfirmBUKPage::InitializeUser()
     {
         return false;
     }
-    if (Data().IsForceInit() && !RemoveOldKey())
+    const bool hasDevice = Data().GetSelectedDeviceType() != DeviceType::None;
+    if (hasDevice && !(ConfirmRoomOnDevice() && PrepareNewRecord()))
+    {
+        return false;
+    }
+    if ((Data().IsForceInit() && !RemoveOldKey()) || (hasDevice && !Data().StartModuleEnrollment()))
     {
         return false;
     }
     m_keyCreated = Data().CreateUserKey();
-    return m_keyCreated && ReportProgress({KeyCreated, KeyRegistered, KeyReady}) && ReportProgress({Complete});
+    return m_keyCreated && ReportProgress({KeyCreated, KeyRegistered, KeyReady}) && Data().StoreSelectedDevice() &&
+           ReportProgress({Complete});
 }
 
 // The provider may still hold the old key, so this runs in a transaction of its own.

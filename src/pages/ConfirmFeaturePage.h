@@ -40,6 +40,14 @@ private:
 
     [[nodiscard]] bool StartWork();
 
+    // --- The device and the key's secret (ApplyAuthentication.cpp)
+
+    [[nodiscard]] bool ChangeAuthentication();
+    [[nodiscard]] bool ChangeToDevice();
+    [[nodiscard]] bool ChangeToPassword();
+    [[nodiscard]] bool Synchronize();
+    [[nodiscard]] bool ChangeKeySecret();
+
     // --- The certificate and the folder (ApplyEncryption.cpp)
 
     [[nodiscard]] bool ReleaseSkippedFolder();

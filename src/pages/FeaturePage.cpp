@@ -189,6 +189,8 @@ NextResult CFeaturePage::OnNext()
     {
         Data().SetFeatureSelected(feature, m_chosen.Has(feature));
     }
+    // The device page decides this anew, if the choice leads there.
+    Data().SetSyncSecret(false);
     return NextResult::GoOn;
 }
 

@@ -1,6 +1,7 @@
 #include "pages/WorkPage.h"
 
 #include "resource/Common.h"
+#include "resource/Devices.h"
 
 bool CWorkPage::BeginOrTell(CMgtPrvTransaction& transaction, TransactionKind kind) const
 {
@@ -20,4 +21,28 @@ bool CWorkPage::RunGuarded(const std::function<bool()>& steps) const
         Data().AddError({E_UNEXPECTED, ErrorSourceSystem});
     }
     return succeeded;
+}
+
+bool CWorkPage::ConfirmRoomOnDevice() const
+{
+    if (Data().IsModuleReady())
+    {
+        return true;
+    }
+    const bool confirmed = Confirm(IDS_DEVICE_FULL_QUESTION);
+    Data().SetModuleConfirmed(confirmed);
+    return confirmed;
+}
+
+bool CWorkPage::PrepareNewRecord() const
+{
+    CData& data = Data();
+    return data.PassPassphraseToModule() && data.CreateModuleId() && data.CreateModuleSecondId() &&
+           data.GetModuleSecret();
+}
+
+bool CWorkPage::CopyRecordToDevice() const
+{
+    CData& data = Data();
+    return data.PassPassphraseToModule() && data.SetModuleData() && data.StartModuleEnrollment();
 }

@@ -16,4 +16,11 @@ protected:
 
     // Runs the steps; an exception counts as their failure, and is queued unless a reason is already.
     [[nodiscard]] bool RunGuarded(const std::function<bool()>& steps) const;
+
+    // The steps on a device. The first asks before a full one gives up a record, and raises its failure.
+    [[nodiscard]] bool ConfirmRoomOnDevice() const;
+    // Gives the record that a new device is to hold its ids, and works out the secret that goes with it.
+    [[nodiscard]] bool PrepareNewRecord() const;
+    // Writes the record that the user has to a further device.
+    [[nodiscard]] bool CopyRecordToDevice() const;
 };

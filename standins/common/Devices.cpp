@@ -5,6 +5,9 @@
 #include "standins/common/StandIn.h"
 #include "standins/common/Verifier.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 constexpr std::wstring_view kSecretPrefix = L"device secret ";
@@ -90,6 +93,7 @@ void SetKeySecret(Values& state, std::wstring_view secret)
     else
     {
         std::erase_if(state, [](const auto& entry) { return entry.first.starts_with(L"device."); });
+        state.erase(ProviderKey::Value(ProviderValue::PendingChange));
     }
 }
 
@@ -102,6 +106,15 @@ bool IsKeySecret(const Values& state, std::wstring_view secret)
         return fromDevice->record.id == recordId && MatchesVerifier(fromDevice->record.digest, verifier);
     }
     return MatchesVerifier(recordId.empty() ? secret : DigestOf(secret), verifier);
+}
+
+bool IsUsersDeviceAtHand(const Values& state)
+{
+    const auto opensKey = [&](const DeviceRecord& record) { return IsKeySecret(state, DeviceSecret{record}.Text()); };
+    return std::ranges::any_of(std::array{kSmartCard, kBiometric}, [&](const Device& device) {
+        return device.Id() == state.Text(ProviderKey::Device(DeviceProperty::UserDevice)) && !device.IsRemoved() &&
+               std::ranges::any_of(device.Records(), opensKey);
+    });
 }
 
 std::wstring DigestOf(std::wstring_view passphrase)

@@ -71,7 +71,9 @@ struct DeviceSecret
 
 [[nodiscard]] std::wstring DigestOf(std::wstring_view passphrase);
 
-// These two work on the provider's state. A key with a device's secret also opens with the passphrase behind that; a
+// These work on the provider's state. A key with a device's secret also opens with the passphrase behind that; a
 // key that gets a plain password loses its device.
 void SetKeySecret(Values& state, std::wstring_view secret);
 [[nodiscard]] bool IsKeySecret(const Values& state, std::wstring_view secret);
+// It is connected, and one of its records opens the key.
+[[nodiscard]] bool IsUsersDeviceAtHand(const Values& state);

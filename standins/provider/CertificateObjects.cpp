@@ -230,7 +230,7 @@ StoredCertificate CreateUserCertificate(Session& session, std::wstring_view pass
     Require(session.HasKey(), NTE_NO_KEY);
     if (!password.empty() && session.Read().Text(ProviderKey::Device(DeviceProperty::UserDevice)).empty())
     {
-        session.RequireSecret(password);
+        session.RequireSecretOrDevice(password);
     }
 
     StoredCertificate created;

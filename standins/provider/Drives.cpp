@@ -21,7 +21,7 @@ public:
     {
         return Journaled(Format(L"PSD.SetPassword %s %d %d", ViewOf(item), a, b), [&] {
             Require(!Has(item, DriveMark::Loaded), HRESULT_FROM_WIN32(ERROR_DRIVE_LOCKED));
-            m_session->RequireSecret(ViewOf(secret));
+            m_session->RequireSecretOrDevice(ViewOf(secret));
             m_session->Change([&](Values& state) { SetDriveMark(state, Letter(item), DriveMark::TakenOver, true); });
         });
     }

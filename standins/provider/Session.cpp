@@ -130,3 +130,11 @@ void Session::RequireSecret(std::wstring_view secret) const
 {
     Require(OpensKey(secret), TssError::WrongSecret);
 }
+
+void Session::RequireSecretOrDevice(std::wstring_view secret) const
+{
+    if (!secret.empty() || !IsUsersDeviceAtHand(Read()))
+    {
+        RequireSecret(secret);
+    }
+}

@@ -25,6 +25,8 @@ public:
     [[nodiscard]] bool OpensKey(std::wstring_view secret) const;
     // The same, but a wrong secret is refused.
     void RequireSecret(std::wstring_view secret) const;
+    // For work that the provider also does without a secret, when it finds the user's device and can ask that itself.
+    void RequireSecretOrDevice(std::wstring_view secret) const;
 
 private:
     // Empty outside a transaction. A name without a value has been removed.

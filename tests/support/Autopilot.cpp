@@ -78,6 +78,17 @@ void ChooseFeatures(WizardDriver& wizard, const Scenario& scenario)
     }
 }
 
+// The control is missing when its module could not be started.
+void TouchReader(WizardDriver& wizard)
+{
+    if (std::ranges::count(DescendantsOf(wizard.Sheet()), kFingerButton, GetDlgCtrlID) != 0)
+    {
+        wizard.Click(kFingerButton);
+        WaitUntil([&] { return wizard.HasEnded() || wizard.Popup() || wizard.IsEnabled(CPropertySheet::kNextButton); },
+                  L"the reader's answer");
+    }
+}
+
 void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario, RunReport& report)
 {
     report.pages.push_back(page);
@@ -121,6 +132,22 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
         {
             wizard.SetChecked(IDC_PROVE_BY_PASSPHRASE);
         }
+        break;
+    case NewDevicePin:
+    case ResetPin:
+    case BackupPin:
+    case FeaturePin:
+    case SyncPin:
+    case ChangePin:
+        wizard.Type(IDC_PIN, scenario.Secret(L"pin"));
+        break;
+    case NewDeviceEnrollment:
+    case ResetEnrollment:
+    case BackupEnrollment:
+    case FeatureEnrollment:
+    case SyncEnrollment:
+    case ChangeEnrollment:
+        TouchReader(wizard);
         break;
     case NewUserPassword:
     case ChangedPassword:

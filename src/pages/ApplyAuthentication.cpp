@@ -1,0 +1,53 @@
+// The first step of the feature confirmation page: another way to open the user key, or a device brought up to date.
+#include "pages/ConfirmFeaturePage.h"
+
+bool CConfirmFeaturePage::ChangeAuthentication()
+{
+    CData& data = Data();
+    // A user whose module is missing was never shown the choice.
+    if (IsChosen(WizardFeature::EnhancedAuth) && data.IsOtherDeviceSelected() && !data.IsDeviceModuleMissing())
+    {
+        return data.IsPasswordDevice() ? ChangeToDevice() : ChangeToPassword();
+    }
+    return !data.IsSyncSecret() || Synchronize();
+}
+
+bool CConfirmFeaturePage::ChangeToDevice()
+{
+    return ConfirmRoomOnDevice() && PrepareNewRecord() && ChangeKeySecret() && Data().StartModuleEnrollment() &&
+           Data().StoreSelectedDevice();
+}
+
+// The provider drops the device by itself.
+bool CConfirmFeaturePage::ChangeToPassword()
+{
+    // One that is left from a synchronization that the user went back on would take the password's place.
+    Data().SetNewModuleSecret({});
+    return Data().GetModuleSecret() && ChangeKeySecret();
+}
+
+bool CConfirmFeaturePage::Synchronize()
+{
+    CData& data = Data();
+    const auto markDone = [&] { return data.SetProviderValue(ProviderValue::PendingChange, PendingChange::None); };
+    DWORD change = PendingChange::None;
+    if (!data.GetCachedValue(ProviderValue::PendingChange, change))
+    {
+        return false;
+    }
+    switch (change)
+    {
+    case PendingChange::NewDevice:
+        return ConfirmRoomOnDevice() && CopyRecordToDevice() && markDone();
+    case PendingChange::NewSecret:
+        return (!data.HasNewModuleSecret() || ChangeKeySecret()) && markDone();
+    default:
+        return true;
+    }
+}
+
+bool CConfirmFeaturePage::ChangeKeySecret()
+{
+    m_secretChanged = Data().ChangeUserKeySecret();
+    return m_secretChanged;
+}

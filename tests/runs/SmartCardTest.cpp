@@ -1,0 +1,112 @@
+#include "resource/Devices.h"
+#include "resource/Finish.h"
+#include "resource/PlatformTexts.h"
+#include "tests/support/DeviceStory.h"
+
+using enum WizardPageId;
+
+namespace
+{
+class SmartCard : public DeviceStory
+{
+protected:
+    static void TryPin(WizardDriver& wizard, const std::wstring& pin, const std::wstring& answer)
+    {
+        wizard.Type(IDC_PIN, pin);
+        wizard.Next();
+        wizard.ExpectMessage(answer);
+        wizard.ExpectPage(NewDevicePin);
+        EXPECT_TRUE(wizard.TextOf(IDC_PIN).empty() && wizard.HasFocus(IDC_PIN));
+    }
+};
+} // namespace
+
+TEST_F(SmartCard, ProtectsANewUsersKey)
+{
+    Given(NewUserWith(kSmartCard));
+    WizardDriver wizard;
+    GoTo(wizard, NewDevicePin);
+    TryPin(wizard, L"", LoadText(IDS_PIN_MISSING));
+    EXPECT_EQ(Calls({L"Module.Open"}), Texts());
+    TryPin(wizard, L"000000", Format(PlatformText(IDS_WRONG_PIN), 2));
+    GoTo(wizard, Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_KEY_CREATED)));
+    wizard.Finish();
+
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard) && KeyOpensWith(Passphrase()));
+    EXPECT_EQ(Calls({L"Exchange.Compute", L"Exchange.TakeBack", L"Device.Add", L"User.CreateKey", L"Devices.Set"}),
+              (Texts{L"Exchange.Compute", L"Device.Add", L"User.CreateKey", L"Exchange.TakeBack",
+                     L"Devices.SetDeviceProperty 2"}));
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(SmartCard, LocksAfterThreeWrongPins)
+{
+    Given(NewUserWith(kSmartCard));
+    WizardDriver wizard;
+    GoTo(wizard, NewDevicePin);
+    TryPin(wizard, L"1", Format(PlatformText(IDS_WRONG_PIN), 2));
+    TryPin(wizard, L"2", PlatformText(IDS_WRONG_PIN_LAST_ATTEMPT));
+    TryPin(wizard, L"3", PlatformText(IDS_SMART_CARD_LOCKED));
+    TryPin(wizard, GetScenario().Secret(L"pin"), PlatformText(IDS_SMART_CARD_LOCKED));
+    EXPECT_EQ(Calls({L"Device.Run"}).size(), 3U);
+}
+
+TEST_F(SmartCard, GivesUpARecordOnlyWithConsent)
+{
+    Given(NewUserWith(kSmartCard).Set(kSmartCard.name, L"other-records", L"4"));
+    const std::wstring last = kSmartCard.Records().back().id;
+    WizardDriver wizard;
+    GoTo(wizard, ConfirmUserKey);
+    wizard.Next();
+    wizard.ExpectMessage(LoadText(IDS_DEVICE_FULL_QUESTION), IDNO);
+    EXPECT_EQ(kSmartCard.Records().back().id, last);
+    EXPECT_FALSE(UserHasKey());
+
+    wizard.Pass(ConfirmUserKey);
+    wizard.ExpectMessage(LoadText(IDS_DEVICE_FULL_QUESTION), IDYES);
+    wizard.ExpectPage(Finish);
+    wizard.Finish();
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+    EXPECT_EQ(kSmartCard.Records().size(), 4U);
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(SmartCard, MustStayInTheReader)
+{
+    Given(NewUserWith(kSmartCard));
+    WizardDriver wizard;
+    GoTo(wizard, ConfirmUserKey);
+    while (wizard.CurrentPage() != NewDevicePin)
+    {
+        wizard.Back();
+    }
+    kSmartCard.SetRemoved(true);
+    wizard.ExpectMessage(PlatformText(IDS_INSERT_SMART_CARD));
+    TryPin(wizard, GetScenario().Secret(L"pin"), TextOfCode(HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED)));
+
+    kSmartCard.SetRemoved(false);
+    GoTo(wizard, ConfirmUserKey);
+    kSmartCard.SetRemoved(true);
+    WaitUntil([&] { return wizard.CurrentPage() == Finish; }, L"the finish page");
+    wizard.ExpectPage(Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), PlatformText(IDS_SMART_CARD_REMOVED)));
+    wizard.Finish();
+    EXPECT_FALSE(UserHasKey());
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(SmartCard, IsCopiedToABackupCard)
+{
+    Given(L"smart-card-user");
+    const RunReport sameCard = PlayWizard(GetScenario(), L"/BackupAuthToken");
+    EXPECT_FALSE(sameCard.Succeeded());
+    EXPECT_TRUE(Mentions(sameCard.summary, LoadText(IDS_RECORD_EXISTS)));
+
+    kSmartCard.SetRecords({});
+    const RunReport emptyCard = PlayWizard(GetScenario(), L"/BackupAuthToken");
+    EXPECT_EQ(emptyCard.pages, (std::vector{BackupPassphrase, BackupPin, WriteAdditional, Finish}));
+    EXPECT_TRUE(Mentions(emptyCard.summary, LoadText(IDS_BACKUP_TOKEN_WRITTEN)));
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+    EXPECT_TRUE(LeftNothingOpen());
+}
