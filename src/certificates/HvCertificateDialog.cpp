@@ -365,6 +365,8 @@ bool CHvCertificateDialog::OnCommand(int id, UINT code)
     } kCommands[] = {
         {IDC_CERT_USE, &Self::OnClickedUse},
         {IDC_CERT_VIEW, &Self::OnClickedView},
+        {IDC_CERT_IMPORT, &Self::OnClickedImport},
+        {IDC_CERT_REQUEST, &Self::OnClickedRequest},
         {IDC_CERT_CREATE, &Self::OnClickedCreate},
         {IDC_CERT_PROTECT, &Self::OnClickedProtect},
         {IDC_CERT_DELETE, &Self::OnClickedDelete},

@@ -132,6 +132,8 @@ private:
 
     // --- Actions (HvCertificateDialogActions.cpp)
 
+    void OnClickedImport();
+    void OnClickedRequest();
     void OnClickedCreate();
     [[nodiscard]] HRESULT CreateCertificate();
     void OnClickedProtect();

@@ -2,8 +2,35 @@
 #include "certificates/HvCertificateDialog.h"
 
 #include "base/CustString.h"
+#include "certificates/ReqCertDlg.h"
+#include "platform/components/Modal.h"
 #include "platform/provider/MgtPrvTransaction.h"
 #include "resource/CertificateDialog.h"
+#include "resource/Certificates.h"
+
+void CHvCertificateDialog::OnClickedImport()
+{
+    const wchar_t* purpose = IsManaging() ? L"" : IsForMail() ? L" /EMAIL" : L" /EFS";
+    if (CModal().RunModal(m_importWizard + L" /Modal" + purpose))
+    {
+        Reload();
+    }
+    else
+    {
+        CHvError::ShowMessage(Format(LoadResString(IDS_COMMAND_FAILED), m_importWizard), SeverityError, TitleId(),
+                              Handle());
+    }
+}
+
+void CHvCertificateDialog::OnClickedRequest()
+{
+    if (!m_enrollmentUrl.empty())
+    {
+        ShowMessage(IDS_REQUEST_NOTICE, MB_ICONINFORMATION);
+        CReqCertDlg(m_enrollmentUrl, Handle()).DoModal();
+        Reload();
+    }
+}
 
 bool CHvCertificateDialog::InTransaction(const std::function<bool()>& work)
 {

@@ -23,6 +23,18 @@ DATE DateOf(const std::wstring& text)
     const HRESULT result = VarDateFromStr(const_cast<wchar_t*>(text.c_str()), LOCALE_USER_DEFAULT, 0, &date);
     return SUCCEEDED(result) ? date : result == DISP_E_TYPEMISMATCH ? 0 : std::numeric_limits<DATE>::max();
 }
+
+// Bytes that compare as the user's language compares the texts, whatever their case.
+std::vector<BYTE> CollationKeyOf(const std::wstring& text)
+{
+    const auto map = [&](std::span<BYTE> key) {
+        return LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, text.c_str(), -1,
+                            reinterpret_cast<wchar_t*>(key.data()), static_cast<int>(key.size()));
+    };
+    std::vector<BYTE> key(map({}));
+    map(key);
+    return key;
+}
 } // namespace
 
 // --- Columns
@@ -87,30 +99,35 @@ void CWizListCtrl::SortByColumnRange(int column, bool ascending, int first, int 
     const int end = last > begin && last < count ? last + 1 : count;
     if (column < GetColumnCount())
     {
+        // Each cell is read and parsed once, not in every comparison.
+        std::vector<SortKey> keys(count);
+        for (int row = begin; row < end; ++row)
+        {
+            keys[row] = GetSortKey(row, column);
+        }
         std::vector<int> order(count);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin() + begin, order.begin() + end, [&](int upper, int lower) {
-            return ascending ? IsLess(column, upper, lower) : IsLess(column, lower, upper);
+            return ascending ? keys[upper] < keys[lower] : keys[lower] < keys[upper];
         });
         Rearrange(order);
     }
 }
 
-bool CWizListCtrl::IsLess(int column, int row, int otherRow) const
+CWizListCtrl::SortKey CWizListCtrl::GetSortKey(int row, int column) const
 {
     const std::wstring text = GetCellText(row, column);
-    const std::wstring otherText = GetCellText(otherRow, column);
     switch (static_cast<size_t>(column) < m_columnTypes.size() ? m_columnTypes[column] : COLUMN_TEXT)
     {
     case COLUMN_DATETIME:
-        return DateOf(text) < DateOf(otherText);
+        return DateOf(text);
     case COLUMN_NUMBER:
     case COLUMN_NUMBER2:
-        return NumberOf(text) < NumberOf(otherText);
+        return NumberOf(text);
     case COLUMN_ITEMDATA:
-        return GetItemData(row) < GetItemData(otherRow);
+        return static_cast<long long>(GetItemData(row));
     default:
-        return lstrcmpiW(text.c_str(), otherText.c_str()) < 0;
+        return CollationKeyOf(text);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "toolkit/Handles.h"
 #include "toolkit/ListCtrl.h"
 
+#include <variant>
+
 // How the cells of a column are compared.
 enum COLUMN_DATA_TYPE
 {
@@ -56,6 +58,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    using SortKey = std::variant<long long, DATE, std::vector<BYTE>>;
+
     [[nodiscard]] bool HasCheckBoxes() const { return GetExtendedStyle() & LVS_EX_CHECKBOXES; }
     // What a grey row's check box is held at.
     [[nodiscard]] std::optional<bool> GetFixedCheck(int row) const;
@@ -63,7 +67,7 @@ private:
     void ShareWidth(int count) const;
 
     void OnColumnClick(int column);
-    [[nodiscard]] bool IsLess(int column, int row, int otherRow) const;
+    [[nodiscard]] SortKey GetSortKey(int row, int column) const;
 
     [[nodiscard]] LRESULT HandleCustomDraw(NMLVCUSTOMDRAW& draw);
     [[nodiscard]] LRESULT PrepareRow(int row, NMLVCUSTOMDRAW& draw);

@@ -61,6 +61,11 @@ void ListDriver::Select(int row) const
     {
         Press(VK_DOWN);
     }
+    // Home leaves a row unselected that has the focus already.
+    if (SelectedRow() != row && !(Ask(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_CHECKBOXES))
+    {
+        Press(VK_SPACE);
+    }
 }
 
 bool ListDriver::IsChecked(int row) const
