@@ -262,7 +262,7 @@ bool CEAProviderBase::SupportsNotify() const
     return (Query(ModuleQuery::Features) & ModuleFeature::Notifies) != 0;
 }
 
-void CEAProviderBase::RegisterCallback(std::function<void()> onRemoved)
+void CEAProviderBase::RegisterCallback(const std::function<void()>& onRemoved)
 {
     if ((m_notification && m_notification->SetCallback(onRemoved)) || !onRemoved)
     {

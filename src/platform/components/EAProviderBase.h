@@ -50,7 +50,7 @@ public:
     void Wait(std::function<void(HRESULT)> onResult);
     [[nodiscard]] bool SupportsNotify() const;
     // Tells once of the device's removal. An empty callback ends the registration: none is called afterwards.
-    void RegisterCallback(std::function<void()> onRemoved);
+    void RegisterCallback(const std::function<void()>& onRemoved);
 
 protected:
     // Raises E_FAIL for a module that is missing or not approved, and E_INVALIDARG for one that cannot be made.
