@@ -8,6 +8,7 @@
 namespace
 {
 constexpr int kTwipsPerPoint = 20;
+constexpr int kMarginPixels = 3;
 
 bool IsDown(int key)
 {
@@ -29,8 +30,10 @@ void CDetailsView::Show(DetailsText details)
     SetCurrentLink({});
     m_details = std::move(details);
 
-    // A new text takes on the formats of the old one's start.
     Send(EM_AUTOURLDETECT, FALSE);
+    Send(EM_SETMARGINS, EC_LEFTMARGIN, kMarginPixels);
+
+    // A new text takes on the formats of the old one's start.
     SetText(m_details.text);
     SetEffects(*this, SCF_ALL, CFM_BOLD | CFM_LINK, 0);
     FormatParagraph({.range = {0, m_details.text.size()}});
