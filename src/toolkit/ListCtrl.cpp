@@ -13,10 +13,18 @@ LVITEMW ItemOf(int row, UINT mask = 0)
     return item;
 }
 
+// Asks the control's own procedure. Sorting asks many thousand times, and the way through the window's subclass costs
+// far more than the answer.
+LRESULT Query(HWND list, UINT message, WPARAM wParam, LPARAM lParam = 0)
+{
+    const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrW(list, GCLP_WNDPROC));
+    return procedure ? CallWindowProcW(procedure, list, message, wParam, lParam) : 0;
+}
+
 // A row's index may change while the list sorts; its id does not.
 struct Ranking
 {
-    [[nodiscard]] LRESULT IdOf(LPARAM row) const { return list.Send(LVM_MAPINDEXTOID, row); }
+    [[nodiscard]] LRESULT IdOf(LPARAM row) const { return Query(list.Handle(), LVM_MAPINDEXTOID, row); }
 
     static int CALLBACK Compare(LPARAM left, LPARAM right, LPARAM context) noexcept
     {
@@ -68,7 +76,7 @@ void CListCtrl::FitColumns() const
 LRESULT CListCtrl::SendItem(UINT message, LVITEMW& item) const
 {
     // Those of the messages that do not read the row from the item want it here; the others want 0.
-    const bool wantsRow = message == LVM_GETITEMTEXTW || message == LVM_SETITEMTEXTW || message == LVM_SETITEMSTATE;
+    const bool wantsRow = message == LVM_SETITEMTEXTW || message == LVM_SETITEMSTATE;
     return Send(message, wantsRow ? item.iItem : 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -95,7 +103,7 @@ std::wstring CListCtrl::GetCellText(int row, int column) const
         item.iSubItem = column;
         item.pszText = text.data();
         item.cchTextMax = static_cast<int>(room);
-        text.resize(SendItem(LVM_GETITEMTEXTW, item));
+        text.resize(Query(Handle(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
         if (text.size() + 1 < room)
         {
             return text;
