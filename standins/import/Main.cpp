@@ -34,9 +34,9 @@ HRESULT Restart()
 }
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* arguments, int)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
 {
-    return Journaled(Format(L"Import.Run %s", Trim(arguments)), [] {
+    return Journaled(Format(L"Import.Run %s", Trim(PathGetArgsW(GetCommandLineW()))), [] {
         if (MessageBoxW(nullptr, L"This program reads no file. Do you want to add a sample certificate?",
                         kImportWizardTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         {
