@@ -1,0 +1,73 @@
+#include "resource/Secrets.h"
+#include "resource/UserKey.h"
+#include "tests/support/DeviceStory.h"
+
+using enum WizardPageId;
+
+namespace
+{
+class ChangeSecret : public DeviceStory
+{
+protected:
+    [[nodiscard]] static Scenario Choosing(const std::wstring& user, const wchar_t* device, const wchar_t* proof)
+    {
+        return Only(user)
+            .Set(L"choices", L"features", L"device")
+            .Set(L"choices", L"device", device)
+            .Set(L"choices", L"proof", proof);
+    }
+
+    void ChangeAndBack(const Device& device, const wchar_t* proof)
+    {
+        Given(Choosing(L"password-user", device.name, proof));
+        RunReport report = PlayWizard(GetScenario());
+        ASSERT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_TRUE(KeyOpensWithDevice(device) && KeyOpensWith(Passphrase()));
+        EXPECT_FALSE(KeyOpensWith(Password()));
+
+        report = PlayWizard(Choosing(L"password-user", L"password", proof).Set(L"secrets", L"password", L"Second-2"));
+        ASSERT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_TRUE(KeyOpensWith(L"Second-2"));
+        EXPECT_FALSE(KeyOpensWithDevice(device) || KeyOpensWith(Passphrase()));
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+};
+} // namespace
+
+TEST_F(ChangeSecret, ToASmartCardAndBackWithThePassphrase)
+{
+    ChangeAndBack(kSmartCard, L"passphrase");
+}
+
+TEST_F(ChangeSecret, ToABiometricDeviceAndBackWithTheFinger)
+{
+    ChangeAndBack(kBiometric, L"device");
+}
+
+TEST_F(ChangeSecret, ChecksTheRulesBeforeItSpendsAnAttempt)
+{
+    Given(Choosing(L"password-user", kSmartCard.name, L"device"));
+    WizardDriver wizard;
+    GoTo(wizard, PasswordToSmartCard);
+    EXPECT_FALSE(wizard.IsEnabled(IDC_TO_DEVICE_PASSWORD)) << "it has been proved already";
+    ClearJournal();
+    wizard.Type(IDC_TO_DEVICE_PASSPHRASE, L"short");
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_PASSPHRASE_TOO_SHORT, 20));
+    EXPECT_TRUE(wizard.TextOf(IDC_TO_DEVICE_PASSPHRASE).empty() && wizard.HasFocus(IDC_TO_DEVICE_PASSPHRASE));
+    EXPECT_EQ(Calls({L"User.VerifyKeyPassword"}), Texts());
+}
+
+TEST_F(ChangeSecret, ForgetsTheNewPasswordOfOneWhoGoesBack)
+{
+    Given(Choosing(L"biometric-user", L"password", L"passphrase"));
+    WizardDriver wizard;
+    GoTo(wizard, ConfirmFeatures);
+    while (wizard.CurrentPage() != FeaturePassphrase)
+    {
+        wizard.Back();
+    }
+    GoTo(wizard, Finish);
+    wizard.Finish();
+    EXPECT_TRUE(KeyOpensWith(Password()));
+}
