@@ -9,7 +9,6 @@
 #include "toolkit/Handles.h"
 
 #include <random>
-#include <ranges>
 #include <tuple>
 
 namespace
@@ -68,12 +67,13 @@ bool CHelper::EnsureFolder(std::wstring& folder)
 bool CHelper::GetRemovableDriveDefault(std::wstring& location)
 {
     // The first drives of a computer are its built-in ones.
-    constexpr int kDrivesPassedOver = 3;
+    constexpr size_t kDrivesPassedOver = 3;
     wchar_t list[MAX_PATH]{};
     const DWORD length = System().getLogicalDriveStrings(MAX_PATH, list);
     const std::vector<std::wstring> roots = Split({list, length < MAX_PATH ? length : 0}, L'\0');
-    for (const std::wstring& root : roots | std::views::drop(kDrivesPassedOver))
+    for (size_t index = kDrivesPassedOver; index < roots.size(); ++index)
     {
+        const std::wstring& root = roots[index];
         if (!root.empty() && System().getDriveType(root.c_str()) == DRIVE_REMOVABLE)
         {
             location = root;
