@@ -28,10 +28,9 @@ constexpr LONG SignAndEncrypt = 1;
 constexpr LONG Publish = 2; // in the global address list
 } // namespace MailUsage
 
-// The flags of IMgtPrvSecureMail::CreateCertificate.
+// A flag of IMgtPrvSecureMail::CreateCertificate, beside the CertKeyFlags.
 namespace MailKeyFlag
 {
-constexpr LONG LongKey = 1; // 2048 bits in place of 1024
 constexpr LONG ForSettings = 0x100;
 } // namespace MailKeyFlag
 

@@ -3,6 +3,10 @@
 #include "certificates/CertificateEFSPage.h"
 #include "certificates/EFSCertificatePage.h"
 #include "certificates/GetCertPage.h"
+#include "certificates/SecureEmailConfigCertificatePage.h"
+#include "certificates/SecureEmailConfigListPage.h"
+#include "certificates/SecureEmailConfigPage.h"
+#include "certificates/SecureEmailPage.h"
 #include "pages/3RDPartyActiveXPage.h"
 #include "pages/AuthDeviceSetupPage.h"
 #include "pages/BUKResetPwdPage.h"
@@ -89,6 +93,16 @@ std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPage
         return std::make_unique<C3RDPartyActiveXPage>(context, id);
     case WriteAdditional:
         return std::make_unique<CWriteAdditionalPage>(context);
+    case EmailSettingsList:
+        return std::make_unique<CSecureEmailConfigListPage>(context);
+    case EmailSettings:
+        if (context.data.IsSecureEmailInstalled())
+        {
+            return std::make_unique<CSecureEmailConfigPage>(context);
+        }
+        return std::make_unique<CSecureEmailPage>(context);
+    case EmailCertificate:
+        return std::make_unique<CSecureEmailConfigCertificatePage>(context);
     case Finish:
         return std::make_unique<CFinishPage>(context);
     default:

@@ -1,15 +1,8 @@
 #pragma once
 
 #include "certificates/DetailsView.h"
+#include "platform/data/CertificatePlan.h"
 #include "shell/CustPropPage.h"
-
-// What becomes of the certificate that a page is about.
-enum class CertificatePlan
-{
-    Keep,
-    UseExisting,
-    Create,
-};
 
 // The base of the two pages that show the current certificate and the one that will be used, and let the user select
 // another. A failure is queued, and the finish page follows once the current message is done.

@@ -47,7 +47,7 @@ bool CConfirmFeaturePage::RunSteps()
                                               &CConfirmFeaturePage::SetUpEncryptedFolder,
                                               &CConfirmFeaturePage::MoveFileEncryption,
                                           });
-    return isSetUp && run({&CConfirmFeaturePage::UpdateExistingDrives});
+    return isSetUp && run({&CConfirmFeaturePage::UpdateExistingDrives, &CConfirmFeaturePage::SetUpSecureEmail});
 }
 
 // A change of authentication goes before this: until it is whole, nothing may be committed.

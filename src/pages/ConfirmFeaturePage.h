@@ -66,6 +66,10 @@ private:
     [[nodiscard]] bool CreateSecureDrive();
     [[nodiscard]] bool UpdateExistingDrives();
 
+    // --- Secure e-mail (ConfigureSecureEmail.cpp)
+
+    [[nodiscard]] bool SetUpSecureEmail();
+
     bool m_certificateChanges = false; // as the summary found
     bool m_workStarted = false;        // the user can open the key as it is now, and later steps may have run
     bool m_secretChanged = false;      // of the user key, in the open transaction

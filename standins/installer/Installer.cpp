@@ -11,6 +11,7 @@
 #include "standins/installer/SeedCertificates.h"
 #include "standins/installer/SeedDevices.h"
 #include "standins/installer/SeedDrives.h"
+#include "standins/installer/SeedMail.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ void Install(const Scenario& scenario)
     WriteRegistry(HKEY_LOCAL_MACHINE, kProductKey, scenario.Section(L"settings"));
     SeedProvider(scenario);
     SeedCertificates(scenario);
+    SeedMail(scenario);
     SeedDevices(scenario);
     SeedDrives(scenario);
 }

@@ -28,6 +28,9 @@ protected:
 // The id of the device's record that the passphrase in a device's secret belongs to; empty when there is none.
 [[nodiscard]] std::wstring FindTypedRecord(const Session& session, std::wstring_view deviceSecret);
 
+[[nodiscard]] ComPtr<IMgtPrvSecureMail> MakeSecureMail(SharedSession session);
+[[nodiscard]] DWORD WorkOutEmailState(const Session& session);
+
 [[nodiscard]] ComPtr<IDispatch> MakeCollection(std::vector<ComPtr<IDispatch>> elements);
 [[nodiscard]] ComPtr<IDispatch> MakeStringCollection(std::vector<std::wstring> strings);
 [[nodiscard]] ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers);

@@ -71,6 +71,8 @@ private:
             return MakeDrives(Connected());
         case InterfaceKind::AuthDevices:
             return MakeAuthDevices(Connected());
+        case InterfaceKind::SecureMail:
+            return MakeSecureMail(Connected());
         default:
             return MakeCom<CBareObject>();
         }

@@ -4,6 +4,7 @@
 #include "com/ErrorCodes.h"
 #include "standins/common/Devices.h"
 #include "standins/common/Drives.h"
+#include "standins/common/Mail.h"
 
 namespace
 {
@@ -133,7 +134,7 @@ private:
                                                                                    : StateOfComponent(L"drive");
 
         case PlatformProperty::SecureEmailState:
-            return StateOfComponent(L"email");
+            return WorkOutEmailState(*m_session);
 
         case PlatformProperty::PasswordResetState:
             return state.Number(ProviderKey::PasswordReset) == 0 ? FeatureState::Unavailable
@@ -153,6 +154,10 @@ private:
         if (item == PropertyItems::UserEnrollment)
         {
             return Variant::FromDword(m_session->Read().Number(ProviderKey::Enrollment, Enrollment::Allowed));
+        }
+        if (item == PropertyItems::HasEmailAddress)
+        {
+            return Variant::FromBool(!m_session->Read().Text(ProviderKey::MailAddress).empty());
         }
         if (item == PropertyItems::SelfTestResult)
         {

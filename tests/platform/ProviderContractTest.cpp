@@ -1,6 +1,7 @@
 // The client against a provider that knows nothing of our headers: bare tables of functions that note their slot and
 // their arguments.
 #include "platform/provider/MgtPrvTransaction.h"
+#include "platform/provider/SMIMESettings.h"
 #include "tests/support/Installation.h"
 
 namespace
@@ -8,6 +9,8 @@ namespace
 using Word = ULONG_PTR;
 constexpr size_t kSlots = 32;
 constexpr LONG kRoot = 0;
+constexpr LONG kCollection = -2;
+constexpr LONG kRecord = -3;
 constexpr CLSID kProviderClass = {0xFBCD9C97, 0x72CB, 0x47BB, {0x99, 0xDD, 0x23, 0x17, 0x55, 0x14, 0x91, 0xDE}};
 
 const std::map<LONG, unsigned long> kInterfaceIds = {
@@ -29,6 +32,7 @@ struct SeenCall
 };
 
 std::vector<SeenCall> g_calls;
+VARIANT g_written;
 std::map<LONG, Spy> g_spies;
 Spy* SpyOf(LONG kind);
 
@@ -55,6 +59,18 @@ HRESULT Note(Spy* self, Word a, Word b, Word c, Word d, Word e, Word f, Word g, 
     if (Slot == 9 && self->kind == kRoot)
     {
         *reinterpret_cast<Spy**>(b) = SpyOf(static_cast<LONG>(a));
+    }
+    if (Slot == 9 && self->kind == kCollection)
+    {
+        *reinterpret_cast<Spy**>(b) = SpyOf(kRecord);
+    }
+    if (Slot == 7 && self->kind == kRecord)
+    {
+        *reinterpret_cast<LONG*>(a) = 6;
+    }
+    if (Slot == 10 && self->kind == kRecord)
+    {
+        g_written = *reinterpret_cast<const VARIANT*>(b); // a structure that is passed by value
     }
     return S_OK;
 }
@@ -210,5 +226,39 @@ TEST(ProviderContract, EveryOperationReachesItsSlotWithItsArgumentsInOrder)
             EXPECT_EQ(g_calls[0].arguments[index] & row.arguments[index].mask, row.arguments[index].value)
                 << "argument " << index;
         }
+    }
+}
+
+TEST(ProviderContract, SettingsRecordsAreMadeAndWrittenThroughTheirSlots)
+{
+    EXPECT_EQ(GuidToText(__uuidof(IMgtPrvCollection)), L"{FBCD9CA1-72CB-47BB-99DD-2317551491DE}");
+    EXPECT_EQ(GuidToText(__uuidof(IMgtPrvRecord)), L"{FBCD9CB3-72CB-47BB-99DD-2317551491DE}");
+
+    g_calls.clear();
+    CSMIMESettingCollection settings;
+    CSMIMESettingItem item;
+    EXPECT_THROW(settings.Load(ComPtr(reinterpret_cast<IMgtPrvCollection*>(SpyOf(kCollection)))), ComError)
+        << "the spy has no enumerator";
+    ASSERT_TRUE(settings.AddNew(item) && settings.AddNew(item) && item.SetOptions(77));
+
+    std::vector<std::pair<LONG, size_t>> slots;
+    for (const SeenCall& call : g_calls)
+    {
+        slots.emplace_back(call.kind, call.slot);
+    }
+    ASSERT_EQ(slots, (decltype(slots){{kCollection, 7}, {kCollection, 9}, {kRecord, 7}, {kRecord, 9}, {kRecord, 10}}));
+    const auto number = [](size_t call, size_t place) { return static_cast<LONG>(g_calls[call].arguments[place]); };
+    EXPECT_EQ(number(1, 0), 6);
+    EXPECT_EQ(std::pair(number(3, 0), number(3, 1)), std::pair(5L, 0L));
+    EXPECT_EQ(std::pair(number(4, 0), number(4, 2)), std::pair(5L, 0L));
+    EXPECT_TRUE(g_written.vt == VT_I4 && g_written.lVal == 77);
+
+    // Each value's index.
+    g_calls.clear();
+    ASSERT_TRUE(item.SetEmailAddress({}) && item.SetSettingsName({}) && item.SetFlags(0) &&
+                item.SetEncryptThumbprint({}) && item.SetSignThumbprint({}));
+    for (LONG index = 0; index < 5; ++index)
+    {
+        EXPECT_EQ(number(3 * index + 2, 0), index);
     }
 }

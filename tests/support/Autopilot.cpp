@@ -7,6 +7,7 @@
 #include "resource/Finish.h"
 #include "resource/ResetFile.h"
 #include "resource/Secrets.h"
+#include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Devices.h"
 #include "tests/support/ListDriver.h"
@@ -179,6 +180,14 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
         break;
     case VerifyPassword:
         wizard.Type(IDC_VERIFY_PASSWORD, scenario.Secret(L"password"));
+        break;
+    case EmailSettings:
+        // Without [choices] email-address, the proposed name stands.
+        if (!scenario.Section(L"choices").Text(L"email-address").empty())
+        {
+            wizard.SetChecked(IDC_EMAIL_BY_ADDRESS);
+            wizard.Type(IDC_EMAIL_ADDRESS, scenario.Section(L"choices").Text(L"email-address"));
+        }
         break;
     case Features:
         ChooseFeatures(wizard, scenario);

@@ -236,6 +236,9 @@ public:
     [[nodiscard]] std::wstring GetUserEmailAddress();
     // Read once. Null when the provider has no collection, or when not all of it could be read.
     [[nodiscard]] CSMIMESettingCollection* GetSMIMESettings(HRESULT* outHr = nullptr, bool report = true);
+    // Whether the certificate is in the global address list already, and whether policy forbids putting one there.
+    [[nodiscard]] bool HasSecureEmailCertificate(const std::wstring& thumbprint, HRESULT* outHr = nullptr);
+    [[nodiscard]] bool IsPublishToGalDisabled();
 
     // The decision that the e-mail pages work on and the confirmation page carries out. Null at first.
     [[nodiscard]] const std::shared_ptr<CSecureEmailConfigInfo>& GetEmailConfig() const { return m_emailConfig; }

@@ -1,6 +1,8 @@
 // What the provider knows of the user's e-mail.
 #include "platform/data/Data.h"
 
+#include <algorithm>
+
 bool CData::GetSecureEmailFlag()
 {
     Variant value;
@@ -38,4 +40,22 @@ CSMIMESettingCollection* CData::GetSMIMESettings(HRESULT* outHr, bool report)
         *outHr = result;
     }
     return m_smimeSettings ? &*m_smimeSettings : nullptr;
+}
+
+bool CData::HasSecureEmailCertificate(const std::wstring& thumbprint, HRESULT* outHr)
+{
+    Variant list;
+    bool found = false;
+    const auto search = [&] {
+        found =
+            std::ranges::count(CertificateCollection(list.AsObject()).All(), thumbprint, &Certificate::Thumbprint) != 0;
+    };
+    return GetSecureMailProperty(MailProperty::PublishedCertificates, list, outHr, true) &&
+           Guarded(Report::All(false).WithComCode(), outHr, search) && found;
+}
+
+bool CData::IsPublishToGalDisabled()
+{
+    constexpr DWORD kDisabled = 1;
+    return GetPolicyNumber(Policy::PublishToGalDisabled) == kDisabled;
 }

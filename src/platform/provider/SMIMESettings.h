@@ -74,6 +74,7 @@ struct SMIMEThumbprints
     [[nodiscard]] static SMIMEThumbprints Of(const CSMIMESettingItem& item);
 
     [[nodiscard]] bool Has(const std::wstring& thumbprint) const { return encrypt == thumbprint || sign == thumbprint; }
+    bool operator==(const SMIMEThumbprints&) const = default;
 
     std::wstring encrypt;
     std::wstring sign;

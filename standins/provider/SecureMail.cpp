@@ -1,0 +1,278 @@
+// The user's S/MIME settings and e-mail certificates.
+#include "standins/common/Mail.h"
+#include "standins/provider/CertificateObjects.h"
+#include "standins/provider/Interfaces.h"
+
+#include <algorithm>
+
+namespace
+{
+bool IsValid(const Values& state, const std::wstring& thumbprint)
+{
+    const auto certificate = FindCertificate(state, thumbprint);
+    return certificate && certificate->State(CertFeature::SecureEmail) == CertState::Valid;
+}
+
+LONG Judge(const Values& state, const MailSettings& settings)
+{
+    if (settings.encrypt != settings.sign)
+    {
+        return SMIMEState::CertificatesDiffer;
+    }
+    if (!FindCertificate(state, settings.sign))
+    {
+        return settings.sign.empty() ? SMIMEState::NoCertificate : SMIMEState::CertificateMissing;
+    }
+    return IsValid(state, settings.sign) ? SMIMEState::Ready : SMIMEState::CheckCertificate;
+}
+
+// A working copy of one record. Nothing that is written to it lasts unless its collection is saved.
+class CSettingsRecord : public DualStandIn<IMgtPrvRecord>
+{
+public:
+    CSettingsRecord(MailSettings settings, LONG options) : m_settings(std::move(settings)), m_options(options) {}
+
+    [[nodiscard]] const MailSettings& Settings() const { return m_settings; }
+
+    STDMETHODIMP GetCount(LONG* count) noexcept override
+    {
+        return Journaled(L"MailSettings.GetCount", [&] { *count = kSMIMEFieldCount; });
+    }
+
+    STDMETHODIMP GetValue(LONG index, LONG, VARIANT* value) noexcept override
+    {
+        return Journaled(Format(L"MailSettings.GetValue %d", index), [&] {
+            const LONG* number = NumberAt(index);
+            *value = (number ? Variant::FromLong(*number) : Variant::FromText(TextAt(index))).Detach();
+        });
+    }
+
+    STDMETHODIMP SetValue(LONG index, VARIANT value, LONG) noexcept override
+    {
+        return Journaled(Format(L"MailSettings.SetValue %d", index), [&] {
+            LONG* number = NumberAt(index);
+            Require(value.vt == (number ? VT_I4 : VT_BSTR), DISP_E_TYPEMISMATCH);
+            if (number)
+            {
+                *number = value.lVal;
+            }
+            else
+            {
+                TextAt(index) = ViewOf(value.bstrVal);
+            }
+        });
+    }
+
+    STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
+
+private:
+    [[nodiscard]] LONG* NumberAt(LONG index)
+    {
+        const auto field = static_cast<SMIMEField>(index);
+        return field == SMIMEField::Flags ? &m_settings.flags : field == SMIMEField::Options ? &m_options : nullptr;
+    }
+
+    [[nodiscard]] std::wstring& TextAt(LONG index)
+    {
+        switch (static_cast<SMIMEField>(index))
+        {
+        case SMIMEField::EmailAddress:
+            return m_settings.address;
+        case SMIMEField::SettingsName:
+            return m_settings.name;
+        case SMIMEField::EncryptThumbprint:
+            return m_settings.encrypt;
+        case SMIMEField::SignThumbprint:
+            return m_settings.sign;
+        default:
+            throw HResultError(DISP_E_BADINDEX);
+        }
+    }
+
+    MailSettings m_settings;
+    LONG m_options;
+};
+
+class CSettingsCollection : public DualStandIn<IMgtPrvCollection>
+{
+public:
+    explicit CSettingsCollection(const Values& state)
+    {
+        for (const MailSettings& settings : ReadMailSettings(state))
+        {
+            m_records.push_back(MakeCom<CSettingsRecord>(settings, Judge(state, settings)));
+        }
+    }
+
+    // A record that has been emptied is gone. Any other needs a name.
+    [[nodiscard]] std::vector<MailSettings> ToSave() const
+    {
+        std::vector<MailSettings> kept;
+        for (const auto& record : m_records)
+        {
+            if (record->Settings() != MailSettings())
+            {
+                Require(!record->Settings().name.empty());
+                kept.push_back(record->Settings());
+            }
+        }
+        return kept;
+    }
+
+    STDMETHODIMP GetEnumerator(IUnknown** enumerator) noexcept override
+    {
+        return Journaled(L"MailSettings.GetEnumerator", [&] {
+            *enumerator = MakeEnumerator({m_records.begin(), m_records.end()}).Detach();
+        });
+    }
+
+    STDMETHODIMP AddRecord(LONG valueCount, IMgtPrvRecord** record) noexcept override
+    {
+        return Journaled(L"MailSettings.AddRecord", [&] {
+            Require(valueCount == kSMIMEFieldCount);
+            m_records.push_back(MakeCom<CSettingsRecord>(MailSettings(), 0));
+            *record = ComPtr<IMgtPrvRecord>(m_records.back()).Detach();
+        });
+    }
+
+    STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
+
+private:
+    std::vector<ComPtr<CSettingsRecord>> m_records;
+};
+
+std::wstring ThumbprintIn(const VARIANT& certificate)
+{
+    Require(certificate.vt == VT_BSTR || certificate.vt == VT_DISPATCH, DISP_E_TYPEMISMATCH);
+    return certificate.vt == VT_BSTR ? std::wstring(ViewOf(certificate.bstrVal))
+                                     : CertificateOf(certificate.pdispVal).thumbprint;
+}
+
+std::vector<std::wstring> MissingThumbprints(const Values& state)
+{
+    std::vector<std::wstring> missing;
+    std::ranges::copy_if(MailCertificates(state, MailUsage::SignAndEncrypt), std::back_inserter(missing),
+                         [&](const std::wstring& thumbprint) { return !FindCertificate(state, thumbprint); });
+    return missing;
+}
+
+ComPtr<IDispatch> ListFor(const Values& state, LONG id)
+{
+    if (id == MailProperty::MissingThumbprints)
+    {
+        return MakeStringCollection(MissingThumbprints(state));
+    }
+    Require(id == MailProperty::AvailableCertificates || id == MailProperty::AssignedCertificates ||
+            id == MailProperty::PublishedCertificates);
+    const std::set<std::wstring> assigned = MailCertificates(
+        state, id == MailProperty::PublishedCertificates ? MailUsage::Publish : MailUsage::SignAndEncrypt);
+
+    std::vector<StoredCertificate> certificates = ListCertificates(state);
+    std::erase_if(certificates, [&](const StoredCertificate& certificate) {
+        return id == MailProperty::AvailableCertificates
+                   ? certificate.keeper != KeyKeeper::Tpm || !certificate.HasPurpose(KeyPurposeOid::SecureEmail)
+                   : !assigned.contains(certificate.thumbprint);
+    });
+    return MakeCertificateCollection(certificates);
+}
+
+class CSecureMail : public ProviderObject<IMgtPrvSecureMail>
+{
+public:
+    using ProviderObject::ProviderObject;
+
+    STDMETHODIMP CreateCertificate(BSTR password, BSTR address, LONG flags, VARIANT*,
+                                   IDispatch** certificate) noexcept override
+    {
+        return Journaled(Format(L"Mail.CreateCertificate 0x%X", flags), [&] {
+            Require(Contains(ViewOf(address), L"@"));
+            const auto years = static_cast<int>(PolicyNumber(Policy::EmailSelfSignedCertificateValidityYearsValue));
+            const CertificateRequest request{.subject = std::wstring(ViewOf(address)),
+                                             .address = std::wstring(ViewOf(address)),
+                                             .purposes = {KeyPurposeOid::SecureEmail},
+                                             .lastDay = years * CertificateRequest::kDaysPerYear};
+            *certificate =
+                MakeCertificate(CreateUserCertificate(*m_session, ViewOf(password), flags, request)).Detach();
+        });
+    }
+
+    STDMETHODIMP AssignCertificate(VARIANT certificate, LONG usage, LONG) noexcept override
+    {
+        return Journaled(Format(L"Mail.AssignCertificate %d", usage), [&] {
+            Require(usage == MailUsage::SignAndEncrypt || usage == MailUsage::Publish);
+            Require(usage != MailUsage::Publish || PolicyNumber(Policy::PublishToGalDisabled) != 1, E_ACCESSDENIED);
+            m_session->Change([&](Values& state) {
+                const auto found = FindCertificate(state, ThumbprintIn(certificate));
+                Require(found.has_value(), CRYPT_E_NOT_FOUND);
+                Require(found->HasPurpose(KeyPurposeOid::SecureEmail), CERT_E_WRONG_USAGE);
+                Require(!found->container.empty(), NTE_NO_KEY);
+                SetMailCertificate(state, usage, found->thumbprint, true);
+            });
+        });
+    }
+
+    // The certificate and its key stay, or old messages could no longer be read.
+    STDMETHODIMP ReleaseCertificate(VARIANT certificate, LONG flags) noexcept override
+    {
+        return Journaled(L"Mail.ReleaseCertificate", [&] {
+            Require(flags == MailReleaseFlag::Unassign);
+            m_session->Change([&](Values& state) {
+                for (const LONG usage : {MailUsage::SignAndEncrypt, MailUsage::Publish})
+                {
+                    SetMailCertificate(state, usage, ThumbprintIn(certificate), false);
+                }
+            });
+        });
+    }
+
+    STDMETHODIMP GetProperty(LONG id, VARIANT* value) noexcept override
+    {
+        return Journaled(Format(L"Mail.GetProperty 0x%X", id), [&] {
+            const Values state = m_session->Read();
+            *value = Variant::FromObject(ListFor(state, id)).Detach();
+            return id == MailProperty::AssignedCertificates && !MissingThumbprints(state).empty() ? S_FALSE : S_OK;
+        });
+    }
+
+    STDMETHODIMP GetValue(LONG kind, LONG, VARIANT* value) noexcept override
+    {
+        return Journaled(Format(L"Mail.GetValue %d", kind), [&] {
+            Require(kind == MailValue::Settings || kind == MailValue::UserAddress);
+            const Values state = m_session->Read();
+            *value = (kind == MailValue::Settings ? Variant::FromObject(MakeCom<CSettingsCollection>(state))
+                                                  : Variant::FromText(state.Text(ProviderKey::MailAddress)))
+                         .Detach();
+        });
+    }
+
+    STDMETHODIMP SaveSettings(LONG, IDispatch* settings, LONG) noexcept override
+    {
+        return Journaled(L"Mail.SaveSettings", [&] {
+            const auto* collection = dynamic_cast<const CSettingsCollection*>(settings);
+            Require(collection != nullptr);
+            m_session->Change([&](Values& state) { WriteMailSettings(state, collection->ToSave()); });
+        });
+    }
+};
+} // namespace
+
+ComPtr<IMgtPrvSecureMail> MakeSecureMail(SharedSession session)
+{
+    return MakeCom<CSecureMail>(std::move(session));
+}
+
+DWORD WorkOutEmailState(const Session& session)
+{
+    if (!session.HasComponent(L"email"))
+    {
+        return FeatureState::NotInstalled;
+    }
+    const Values state = session.Read();
+    const std::set<std::wstring> assigned = MailCertificates(state, MailUsage::SignAndEncrypt);
+    if (assigned.empty())
+    {
+        return FeatureState::NotConfigured;
+    }
+    const auto isValid = [&](const std::wstring& thumbprint) { return IsValid(state, thumbprint); };
+    return std::ranges::all_of(assigned, isValid) ? FeatureState::Configured : FeatureState::NeedsUpdate;
+}

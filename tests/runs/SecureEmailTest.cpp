@@ -1,0 +1,262 @@
+#include "resource/SecureEmail.h"
+#include "resource/CertificateDialog.h"
+#include "resource/Certificates.h"
+#include "resource/Finish.h"
+#include "standins/common/Certificates.h"
+#include "tests/support/Autopilot.h"
+#include "tests/support/ListDriver.h"
+#include "tests/support/MailState.h"
+
+using enum WizardPageId;
+
+namespace
+{
+class SecureEmail : public InstalledTest
+{
+protected:
+    // Starts a run with secure e-mail as its only feature, and goes to the page.
+    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser())
+    {
+        m_wizard.reset();
+        Given(scenario.Set(L"choices", L"features", L"email"));
+        GoOnUntil(m_wizard.emplace(), page, GetScenario());
+        return *m_wizard;
+    }
+
+    void Choose(int action, const std::wstring& cell, int column = 0)
+    {
+        const ListDriver list(*m_wizard, IDC_EMAIL_LIST);
+        list.Select(list.RowOf(cell, column));
+        m_wizard->SetChecked(action);
+        m_wizard->Pass(EmailSettingsList);
+    }
+
+    void ChooseSettings(int action, const std::wstring& name)
+    {
+        Choose(action, LoadText(IDS_EMAIL_KIND_SETTINGS) + name, 1);
+    }
+
+    // The list's edit field is a window of its own.
+    void TypeName(const std::wstring& name)
+    {
+        const HWND field = GetWindow(m_wizard->Control(IDC_EMAIL_NAME), GW_CHILD);
+        m_wizard->Type(GetDlgCtrlID(field), name);
+    }
+
+    [[nodiscard]] testing::AssertionResult Shows(const std::wstring& text)
+    {
+        m_wizard->ExpectPage(EmailCertificate);
+        return Mentions(m_wizard->TextOf(IDC_CERTIFICATE_DETAILS), text);
+    }
+
+    void Confirm()
+    {
+        m_wizard->Pass(ConfirmFeatures);
+        m_wizard->ExpectPage(Finish);
+        EXPECT_TRUE(Mentions(m_wizard->TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_DONE_SECURE_EMAIL)));
+        m_wizard->Finish();
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+
+    static StoredCertificate Stored(const std::wstring& subject)
+    {
+        return CertificateNamed(ProviderStore().Read(), subject);
+    }
+
+    std::optional<WizardDriver> m_wizard;
+};
+
+Scenario UserWithoutMail()
+{
+    return LoadScenario(L"new-user").Set(L"user", L"key", L"password");
+}
+} // namespace
+
+TEST_F(SecureEmail, FirstSettingsGetANameAndANewCertificate)
+{
+    WizardDriver& wizard = StartAt(EmailSettings, UserWithoutMail());
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_EMAIL_BY_NAME), L"(robin@example.com)"));
+    EXPECT_EQ(wizard.TextOf(IDC_EMAIL_NAME), LoadText(IDS_EMAIL_DEFAULT_NAME));
+
+    // Only default settings are published, and the choice comes back with that mark.
+    wizard.SetChecked(IDC_EMAIL_PUBLISH);
+    wizard.SetChecked(IDC_EMAIL_DEFAULT, false);
+    EXPECT_FALSE(wizard.IsChecked(IDC_EMAIL_PUBLISH) || wizard.IsEnabled(IDC_EMAIL_PUBLISH));
+    EXPECT_TRUE(wizard.IsVisible(IDC_EMAIL_PUBLISH_ICON));
+    wizard.TakePicture(L"not-default");
+    wizard.SetChecked(IDC_EMAIL_DEFAULT);
+    EXPECT_TRUE(wizard.IsChecked(IDC_EMAIL_PUBLISH) && !wizard.IsVisible(IDC_EMAIL_PUBLISH_ICON));
+
+    TypeName(L"");
+    wizard.Next();
+    wizard.ExpectMessage(LoadText(IDS_EMAIL_NAME_MISSING));
+    TypeName(L"Home");
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_MAKE_CERTIFICATE)));
+    Ask(wizard.Control(IDC_KEY_LENGTH), CB_SETCURSEL, 1);
+    wizard.Next();
+    Confirm();
+
+    EXPECT_EQ(SavedMailSettings(), Texts{L"Home, robin@example.com, robin@example.com, robin@example.com, 5"});
+    EXPECT_EQ(Stored(L"robin@example.com").KeyLength(), 2048U);
+    EXPECT_EQ(Calls({L"Mail.Create", L"Mail.Assign", L"Mail.Release", L"Mail.Save"}),
+              (Texts{L"Mail.CreateCertificate 0x101", L"Mail.AssignCertificate 1", L"Mail.AssignCertificate 2",
+                     L"Mail.SaveSettings"}));
+}
+
+TEST_F(SecureEmail, AnAddressIsCheckedAndNotPublishedAgainstThePolicy)
+{
+    WizardDriver& wizard = StartAt(
+        EmailSettings, UserWithoutMail().Set(L"mail", L"address", L"").Set(L"policies", L"PublishToGalDisabled", L"1"));
+    EXPECT_FALSE(wizard.IsEnabled(IDC_EMAIL_BY_NAME) || wizard.IsVisible(IDC_EMAIL_PUBLISH));
+    wizard.Paste(IDC_EMAIL_ADDRESS, std::wstring(29'998, L'a') + L"@b");
+    wizard.Next();
+    wizard.ExpectMessage(LoadText(IDS_EMAIL_BAD_ADDRESS));
+    wizard.Type(IDC_EMAIL_ADDRESS, L"r.ashby@home.example");
+    wizard.Pass(EmailSettings);
+    wizard.Pass(EmailCertificate);
+    Confirm();
+
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), Texts{L"r.ashby@home.example"});
+    EXPECT_EQ(Calls({L"Mail.Create", L"Mail.Assign", L"Mail.Save"}),
+              (Texts{L"Mail.CreateCertificate 0x0", L"Mail.AssignCertificate 1"}));
+}
+
+TEST_F(SecureEmail, NewSettingsTakeOverTheNameAndCertificateOfOnesWithoutAnAddress)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList, MailUser().Set(L"mail-settings", L"Old", L", Spare, Spare"));
+    wizard.Pass(EmailSettingsList);
+    EXPECT_EQ(Ask(wizard.Control(IDC_EMAIL_NAME), CB_GETCOUNT), 1);
+    TypeName(L"Old");
+    EXPECT_EQ(wizard.TextOf(IDC_EMAIL_NAME_HINT), LoadText(IDS_EMAIL_NAME_KNOWN));
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_EMAIL_FOREIGN_SETTINGS_HINT)));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(SavedMailSettings().back(), L"Old, robin@example.com, Spare, Spare, 5");
+}
+
+TEST_F(SecureEmail, AnExpiredCertificateIsReplacedByAFitOne)
+{
+    const std::wstring expired = L"email, address robin@example.com, from -400, to -5";
+    WizardDriver& wizard = StartAt(
+        EmailSettingsList, MailUser()
+                               .Set(L"certificates", L"Office", expired)
+                               .Set(L"certificates", L"Older", expired)
+                               .Set(L"certificates", L"Partial", L"email, address robin@example.com, no-signing")
+                               .Set(L"certificates", L"Spare", L"email, address ROBIN@example.com"));
+    ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+    EXPECT_EQ(wizard.TextOf(IDC_EMAIL_NAME), L"Office");
+    for (const int id : {IDC_EMAIL_DEFAULT, IDC_EMAIL_PUBLISH})
+    {
+        EXPECT_TRUE(wizard.IsChecked(id) && !wizard.IsEnabled(id));
+    }
+    TypeName(L"Old"); // which other settings are called too
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_STATUS_EXPIRED)) && Shows(Stored(L"Spare").thumbprint));
+    wizard.Next();
+    Confirm();
+
+    EXPECT_EQ(SavedMailSettings().front(), L"Old, robin@example.com, Spare, Spare, 5");
+    EXPECT_EQ(MailSubjects(MailUsage::Publish), Texts{L"Spare"});
+}
+
+TEST_F(SecureEmail, AValidCertificateStaysUnlessAnotherIsPicked)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList, MailUser().Set(L"mail-settings", L"Office", L""));
+    Choose(IDC_EMAIL_CHANGE, L"robin@example.com");
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_KEEP_CERTIFICATE))) << "it is published, so there is nothing to ask first";
+
+    wizard.Click(IDC_SELECT_CERTIFICATE);
+    const ListDriver certificates(wizard, IDC_CERT_LIST);
+    EXPECT_EQ(certificates.RowCount(), 2);
+    certificates.Select(certificates.RowOf(L"Spare"));
+    wizard.Click(IDC_CERT_USE);
+    EXPECT_TRUE(Shows(Stored(L"Spare").thumbprint));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Shared", L"Spare"}));
+}
+
+TEST_F(SecureEmail, AMissingCertificateIsReplacedOnceItsAddressIsTold)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList);
+    Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
+    EXPECT_EQ(wizard.TextOf(IDC_EMAIL_ADDRESS), L"treasurer@club.example");
+    EXPECT_FALSE(wizard.IsEnabled(IDC_EMAIL_ADDRESS) || wizard.IsEnabled(IDC_EMAIL_BY_NAME));
+    wizard.Back();
+
+    Choose(IDC_EMAIL_CHANGE, LoadText(IDS_EMAIL_ADDRESS_UNKNOWN));
+    wizard.Type(IDC_EMAIL_ADDRESS, L"x@y.example");
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_STATUS_NOT_FOUND)) && Shows(L"DEAD"));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"Office", L"Shared", L"x@y.example"}));
+}
+
+TEST_F(SecureEmail, SettingsAreDeletedOnlyAfterSayingYes)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList);
+    ChooseSettings(IDC_EMAIL_DELETE, L"Sales");
+    wizard.ExpectMessage(LoadText(IDS_EMAIL_DELETE_QUESTION), IDNO);
+
+    // A click beside the rows does not take the selection away.
+    const ListDriver list(wizard, IDC_EMAIL_LIST);
+    const int selected = list.SelectedRow();
+    for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+    {
+        RECT client{};
+        GetClientRect(wizard.Control(IDC_EMAIL_LIST), &client);
+        PostMessageW(wizard.Control(IDC_EMAIL_LIST), message, 0, MAKELPARAM(1, client.bottom - 1));
+    }
+    wizard.Settle();
+    WaitUntil([&] { return list.SelectedRow() == selected; }, L"the selection to come back");
+
+    wizard.Pass(EmailSettingsList);
+    wizard.ExpectMessage(LoadText(IDS_EMAIL_DELETE_QUESTION), IDYES);
+    Confirm();
+    EXPECT_EQ(SavedMailSettings(), (Texts{L"Office, robin@example.com, Office, Office, 5", L"Old, , Office, Office, 4",
+                                          L"Support, team@example.com, Shared, Shared, 4"}));
+    EXPECT_EQ(Calls({L"Mail.Release"}), Texts());
+}
+
+TEST_F(SecureEmail, AFailureIsToldAndChangesNothing)
+{
+    for (const wchar_t* call :
+         {L"MailSettings.GetEnumerator", L"User.GetPropertyItem 17", L"Mail.GetProperty 0x10000", L"Mail.SaveSettings"})
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(MailUser().Set(L"choices", L"features", L"email"));
+        const Texts before = SavedMailSettings();
+        Fault{.call = call, .result = E_ACCESSDENIED}.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_FALSE(report.Succeeded());
+        EXPECT_TRUE(Mentions(report.summary, TextOfCode(E_ACCESSDENIED)));
+        EXPECT_EQ(SavedMailSettings(), before);
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+TEST_F(SecureEmail, WithoutTheComponentTheClientsOwnProgramsAreStarted)
+{
+    const std::wstring shell = L"C:\\windows\\system32\\cmd.exe";
+    const std::wstring trace = L"C:\\standins\\client.txt";
+    const std::wstring missing = L"C:\\missing.exe /register";
+    WizardDriver& wizard =
+        StartAt(EmailSettings, UserWithoutMail()
+                                   .Set(L"provider", L"components", L"")
+                                   .Set(L"settings", L"C_MrvTPMCSP_OutlookXP_Mod", shell)
+                                   .Set(L"settings", L"C_MrvTPMCSP_OutlookXP_Cmd", L"%s /c echo started>" + trace)
+                                   .Set(L"settings", L"C_MrvTPMCryptoki_Netscape_Mod", shell)
+                                   .Set(L"settings", L"C_MrvTPMCryptoki_Netscape_Cmd", missing));
+    EXPECT_FALSE(wizard.IsEnabled(IDC_EMAIL_OUTLOOK_EXPRESS));
+    wizard.Click(IDC_EMAIL_NETSCAPE);
+    wizard.ExpectMessage(FormatText(IDS_COMMAND_FAILED, missing));
+    wizard.Click(IDC_EMAIL_OUTLOOK);
+    WaitUntil([&] { return PathFileExistsW(trace.c_str()); }, L"the client's program");
+
+    wizard.Pass(EmailSettings);
+    wizard.Finish();
+    EXPECT_EQ(Calls({L"Mail"}), Texts());
+}
