@@ -4,6 +4,7 @@
 #include "base/Commands.h"
 #include "standins/common/Certificates.h"
 #include "standins/common/ImportWizard.h"
+#include "standins/common/Mail.h"
 #include "standins/common/StandIn.h"
 
 namespace
@@ -21,7 +22,7 @@ void Import(const CCmdLine& switches)
         if (!switches.HasSwitch(L"EFS"))
         {
             request.purposes.emplace_back(KeyPurposeOid::SecureEmail);
-            request.address = state.Text(L"mail.address");
+            request.address = state.Text(ProviderKey::MailAddress);
         }
         AddCertificate(state, request, RsaKey::MakeNew(kKeyBits));
     });

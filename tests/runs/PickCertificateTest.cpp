@@ -2,6 +2,7 @@
 #include "resource/Certificates.h"
 #include "standins/common/Certificates.h"
 #include "standins/common/ImportWizard.h"
+#include "standins/common/Mail.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 #include "tests/support/ListDriver.h"
@@ -134,4 +135,22 @@ TEST_F(PickCertificate, ViewingAndRequestingComeBackToTheDialog)
     wizard.Click(IDC_CERT_CLOSE);
     wizard.ExpectPage(EfsCertificate);
     EXPECT_EQ(Calls({L"CertStore.GetCertificates"}), Texts{L"CertStore.GetCertificates 0x10000"});
+}
+
+TEST_F(PickCertificate, ForMailItIsMadeForTheAddress)
+{
+    Given(LoadScenario(L"password-user").Set(L"choices", L"features", L"email"));
+    WizardDriver wizard;
+    const ListDriver list = OpenDialog(wizard, EmailCertificate);
+    AddCertificate(wizard, list, IDC_CERT_CREATE);
+    AddCertificate(wizard, list, IDC_CERT_IMPORT);
+    wizard.TakePicture(L"dialog");
+    wizard.Click(IDC_CERT_USE);
+    FinishFrom(wizard, EmailCertificate);
+
+    const Values state = ProviderStore().Read();
+    EXPECT_EQ(Calls({L"Import."}), Texts{L"Import.Run /Modal /EMAIL"});
+    EXPECT_EQ(std::ranges::count(ReadMailSettings(state), CertificateNamed(state, kImportedSubject).thumbprint,
+                                 &MailSettings::encrypt),
+              1);
 }
