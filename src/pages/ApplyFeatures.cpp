@@ -1,7 +1,6 @@
 // The work of the feature confirmation page: its steps in their order, and what is kept of them.
 #include "pages/ConfirmFeaturePage.h"
 
-#include <algorithm>
 #include <tuple>
 
 using enum WizardFeature;
@@ -26,35 +25,29 @@ bool CConfirmFeaturePage::ApplyFeatures()
     // Only what an earlier try has committed is left.
     TakeBack(transaction);
     m_workStarted = triedBefore;
-    // Nothing else than a failed drive comes here without an error, and the finish page tells of that by itself.
+    // Work that went well comes here only by a failed commit, which is queued, or when its one feature was a drive that
+    // failed, of which the finish page tells by itself.
     return worked && !Data().HasErrors();
 }
 
 bool CConfirmFeaturePage::RunSteps()
 {
-    const auto run = [this](std::initializer_list<Step> steps) {
-        return std::ranges::all_of(steps, [this](Step step) { return (this->*step)(); });
-    };
-
-    // Another try, after work that was kept, does only the last steps.
-    const bool isSetUp = m_workStarted || run({
-                                              &CConfirmFeaturePage::ChangeAuthentication,
-                                              &CConfirmFeaturePage::StartWork,
-                                              &CConfirmFeaturePage::ReleaseSkippedFolder,
-                                              &CConfirmFeaturePage::SetUpOwnCertificate,
-                                              &CConfirmFeaturePage::SettleCertificate,
-                                              &CConfirmFeaturePage::CreateSecureDrive,
-                                              &CConfirmFeaturePage::SetUpEncryptedFolder,
-                                              &CConfirmFeaturePage::MoveFileEncryption,
-                                          });
-    return isSetUp && run({&CConfirmFeaturePage::UpdateExistingDrives, &CConfirmFeaturePage::SetUpSecureEmail});
+    // Another try, after work that was kept, does only the last two steps.
+    if (!m_workStarted)
+    {
+        m_workStarted = ChangeAuthentication();
+        if (!m_workStarted || !SetUpStorage())
+        {
+            return false;
+        }
+    }
+    return UpdateExistingDrives() && SetUpSecureEmail();
 }
 
-// A change of authentication goes before this: until it is whole, nothing may be committed.
-bool CConfirmFeaturePage::StartWork()
+bool CConfirmFeaturePage::SetUpStorage()
 {
-    m_workStarted = true;
-    return true;
+    return ReleaseSkippedFolder() && SetUpOwnCertificate() && SettleCertificate() && CreateSecureDrive() &&
+           SetUpEncryptedFolder() && MoveFileEncryption();
 }
 
 bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const

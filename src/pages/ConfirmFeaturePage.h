@@ -30,15 +30,13 @@ private:
 
     [[nodiscard]] bool ApplyFeatures();
     [[nodiscard]] bool RunSteps();
+    [[nodiscard]] bool SetUpStorage();
     [[nodiscard]] bool IsWorthKeeping(bool worked) const;
     [[nodiscard]] bool HasPendingFeatures() const;
     void TakeBack(CMgtPrvTransaction& transaction);
 
     // Each step succeeds at once when the choices leave it nothing to do. One that fails ends the work: it has queued
     // its error, or has told the user itself, and then the page stays for another try.
-    using Step = bool (CConfirmFeaturePage::*)();
-
-    [[nodiscard]] bool StartWork();
 
     // --- The device and the key's secret (ApplyAuthentication.cpp)
 
