@@ -1,0 +1,141 @@
+#include "resource/Finish.h"
+#include "resource/SecureDrive.h"
+#include "resource/UserKey.h"
+#include "standins/common/Certificates.h"
+#include "standins/common/Drives.h"
+#include "tests/support/Autopilot.h"
+#include "tests/support/Installation.h"
+#include "toolkit/PropertySheet.h"
+
+using enum WizardPageId;
+
+namespace
+{
+constexpr const wchar_t* kCreateDrive = L"/CreatePSD";
+constexpr WizardPageId kNamePage = SecureDrivePageId(1);
+constexpr WizardPageId kSizePage = SecureDrivePageId(2);
+constexpr WizardPageId kLoadPage = SecureDrivePageId(3);
+
+Texts Drives()
+{
+    return ListDrives(ProviderStore().Read());
+}
+
+class DriveRun : public InstalledTest
+{
+protected:
+    DriveRun() : InstalledTest(L"password-user") {}
+
+    // Leaves the wizard in the middle of the drive's operation, which lasts until the event is set.
+    [[nodiscard]] UniqueHandle StartOperation(WizardDriver& wizard) const
+    {
+        UniqueHandle finish(CreateEventW(nullptr, TRUE, FALSE, kDriveOperationEvent));
+        GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+        wizard.Next();
+        WaitUntil([] { return !Calls({L"Csp.GetUserKey"}).empty(); }, L"the operation to start");
+        return finish;
+    }
+};
+} // namespace
+
+TEST_F(DriveRun, FollowsTheComponentsPagesAndMakesTheDrive)
+{
+    WizardDriver wizard(kCreateDrive);
+    GoOnUntil(wizard, kNamePage, GetScenario());
+    EXPECT_TRUE(wizard.HasFocus(DriveControl::Letter));
+    PostMessageW(wizard.Control(DriveControl::Letter), WM_KEYDOWN, VK_TAB, 1);
+    wizard.Settle();
+    EXPECT_TRUE(wizard.HasFocus(DriveControl::Label));
+
+    wizard.Type(DriveControl::Letter, L"P");
+    wizard.Next();
+    wizard.ExpectMessage(L"cannot be used");
+    wizard.Type(DriveControl::Letter, L"T");
+    wizard.Type(DriveControl::Label, L"Taxes");
+    wizard.Pass(kNamePage);
+    wizard.Pass(kLoadPage);
+    wizard.ExpectPage(ConfirmFeatures);
+
+    for (const WizardPageId page : {kLoadPage, kNamePage, VerifyPassword})
+    {
+        wizard.Back();
+        wizard.ExpectPage(page);
+    }
+    GoOnUntil(wizard, kNamePage, GetScenario());
+    wizard.SetChecked(DriveControl::ChooseSize);
+    wizard.Next();
+    wizard.Type(DriveControl::Size, L"750");
+    wizard.Pass(kSizePage);
+    wizard.Pass(kLoadPage);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_CONFIRM_SUMMARY), L"\"Taxes\" (T:), 750 MB"));
+    EXPECT_EQ(Drives(), Texts{L"P"});
+
+    wizard.Pass(ConfirmFeatures);
+    wizard.ExpectPage(Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), L"Secure drive \"Taxes\""));
+    wizard.Finish();
+    EXPECT_EQ(Drives(), (Texts{L"P", L"T"}));
+    EXPECT_EQ(Calls({L"Csp.SetPin", L"Csp.ClearPin", L"Drive.Execute", L"Root.Commit"}),
+              (Texts{L"Csp.SetPin", L"Drive.Execute 1", L"Csp.ClearPin", L"Root.CommitTransaction"}));
+    EXPECT_EQ(CertificateFor(ProviderStore().Read(), CertUsage::Current)->Subject(), L"Robin Ashby");
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(DriveRun, FinishesTheOperationBeforeItQuitsOrCloses)
+{
+    for (const UINT request : {WM_QUIT, WM_CLOSE})
+    {
+        Given(L"password-user");
+        WizardDriver wizard(kCreateDrive);
+        const UniqueHandle finish = StartOperation(wizard);
+        EXPECT_FALSE(Ask(wizard.Sheet(), WM_QUERYENDSESSION));
+
+        PostMessageW(wizard.Sheet(), request, 0, 0);
+        wizard.Settle();
+        EXPECT_EQ(Calls({L"Csp.ClearPin", L"Drive.Execute"}), Texts{L"Csp.ClearPin"});
+        EXPECT_FALSE(wizard.HasEnded());
+
+        SetEvent(finish.Get());
+        wizard.ExpectExit();
+        EXPECT_EQ(Drives(), (Texts{L"P", L"Q"}));
+        EXPECT_EQ(Calls({L"Root.Commit"}).size(), 1U);
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+TEST_F(DriveRun, WaitsForADriveThatIsInUseAndMakesOnlyOneDrive)
+{
+    Given(LoadScenario(L"password-user").Set(L"drives", L"P", L"Private, loaded, in use"));
+    WizardDriver wizard(kCreateDrive);
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    EXPECT_FALSE(wizard.IsEnabled(CPropertySheet::kBackButton));
+
+    ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
+    wizard.Pass(ConfirmFeatures);
+    wizard.Finish();
+    EXPECT_EQ(ProviderStore().Read().Text(ProviderKey::Drive(L"P")), L"Private, taken over");
+    EXPECT_EQ(Calls({L"Drive.Execute"}).size(), 1U);
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(DriveRun, KeepsTheOldKeyWhileADriveIsInUse)
+{
+    Given(LoadScenario(L"password-user").Set(L"drives", L"P", L"Private, loaded, in use"));
+    WizardDriver wizard(L"/ForceInit");
+    GoOnUntil(wizard, ConfirmUserKey, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    wizard.ExpectPage(ConfirmUserKey);
+    EXPECT_EQ(Calls({L"User.DeleteKey"}), Texts{});
+}
+
+TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
+{
+    Fault{.call = L"PSD.SetPassword", .result = E_ACCESSDENIED}.Arm();
+    const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+    ASSERT_EQ(report.messages.size(), 1U);
+    EXPECT_TRUE(Mentions(report.messages.front(), TextOfCode(E_ACCESSDENIED)));
+    EXPECT_EQ(Calls({L"PSD.SetPassword Q", L"Root.Commit"}).size(), 2U);
+}
