@@ -1,20 +1,15 @@
 // The hand-over of the user's password to the cryptographic provider, which would otherwise ask for it.
 #include "platform/components/PSDControl.h"
 
+#include "base/Hashing.h"
 #include "com/ErrorCodes.h"
 #include "platform/provider/Certificate.h"
 #include "platform/provider/MgtPrvWrapper.h"
-#include "toolkit/Handles.h"
 
 #include <wincrypt.h>
 
 namespace
 {
-void ReleaseContext(HCRYPTPROV context)
-{
-    CryptReleaseContext(context, 0);
-}
-
 // Empty when the user has no certificate.
 std::wstring FindKeyContainer(CMgtPrvWrapper& provider)
 {
@@ -46,7 +41,7 @@ SecretBytes ToPin(std::wstring_view password)
 
 void SetPin(const std::wstring& container, const SecretString& password)
 {
-    Unique<HCRYPTPROV, ReleaseContext> context;
+    UniqueCryptProvider context;
     ThrowLastErrorIf(
         !CryptAcquireContextW(context.Put(), container.c_str(), KeyProviderName::Tpm, PROV_RSA_FULL, CRYPT_SILENT));
     const SecretBytes pin = ToPin(password.View());

@@ -273,9 +273,9 @@ std::wstring CData::FormatErrorList(bool remove)
         if (!helper.BuildAuthFailureText(SecretKind::Password, text, error.GetErrorCode(), LineEnds::EditControl))
         {
             const std::wstring context = error.GetContextText();
-            text = error.GetErrorText();
-            text = (context.empty() ? L"" : context + L' ') +
-                   (text.empty() ? FormatText(IDS_UNKNOWN_ERROR, error.GetErrorCode()) : text);
+            const std::wstring reason = error.GetErrorText();
+            text = context.empty() ? context : context + L' ';
+            text += reason.empty() ? FormatText(IDS_UNKNOWN_ERROR, error.GetErrorCode()) : reason;
         }
         // Most texts bring their own line end. One that does not must not run into the next.
         list += text.ends_with(L'\n') ? text : text + kLineBreak;
