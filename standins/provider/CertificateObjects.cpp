@@ -166,9 +166,12 @@ Variant PrivateKey(const StoredCertificate& certificate)
 
 Variant Display(const StoredCertificate& certificate)
 {
-    // The viewer answers with a failure also when it was merely closed.
-    CryptUIDlgViewContext(CERT_STORE_CERTIFICATE_CONTEXT, &certificate.Context(), GetActiveWindow(), nullptr, 0,
-                          nullptr);
+    // The 32-bit compiler has no import library for the viewer.
+    const UniqueModule viewer(LoadLibraryExW(L"cryptui.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    const auto view = FindFunction<decltype(CryptUIDlgViewContext)>(viewer.Get(), "CryptUIDlgViewContext");
+    ThrowLastErrorIf(!view);
+    // It answers with a failure also when it was merely closed.
+    view(CERT_STORE_CERTIFICATE_CONTEXT, &certificate.Context(), GetActiveWindow(), nullptr, 0, nullptr);
     return {};
 }
 
