@@ -4,5 +4,5 @@
 
 #include <memory>
 
-// The page for an id; null for one that has no page in this installation.
+// Every id from Start to Finish has its page. Null for any other number.
 [[nodiscard]] std::unique_ptr<CCustPropPage> CreatePage(const PageContext& context, WizardPageId id);

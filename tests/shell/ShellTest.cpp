@@ -175,3 +175,14 @@ TEST_F(Frame, TheDeviceCountPageWantsANumberInItsRange)
         EXPECT_EQ(sheet.Press(PSBTN_NEXT), Features);
     });
 }
+
+TEST_F(Frame, EveryPageIdHasItsPage)
+{
+    TestSheet sheet;
+    for (int number = static_cast<int>(Start); number <= static_cast<int>(Finish); ++number)
+    {
+        const auto page = CreatePage({sheet, sheet.data, nullptr}, static_cast<WizardPageId>(number));
+        ASSERT_TRUE(page) << number;
+        EXPECT_EQ(static_cast<int>(page->GetPageId()), number);
+    }
+}
