@@ -127,7 +127,7 @@ HRESULT CEAProvider::HandBackSecret(const SecretString& secret)
 
 // --- The records
 
-ComPtr<IEAModuleRecords> CEAProvider::Records() const
+ComPtr<IEAModuleRecords> CEAProvider::GetRecordsInterface() const
 {
     ComPtr<IEAModuleRecords> records = Run().TryAs<IEAModuleRecords>();
     ThrowIfFailed(records ? S_OK : E_FAIL);
@@ -145,7 +145,7 @@ std::vector<std::wstring> CEAProvider::ListAllRecords() const
 {
     DWORD count = 0;
     BSTR* list = nullptr;
-    Check(Records()->ListAll(&count, &list));
+    Check(GetRecordsInterface()->ListAll(&count, &list));
     return AdoptIds(count, list);
 }
 
@@ -154,7 +154,7 @@ std::vector<std::wstring> CEAProvider::ListOwnRecords() const
     const GUID group = Group();
     DWORD count = 0;
     BSTR* list = nullptr;
-    const HRESULT result = m_groupIsNew ? S_OK : Records()->ListGroup(sizeof group, &group, &count, &list);
+    const HRESULT result = m_groupIsNew ? S_OK : GetRecordsInterface()->ListGroup(sizeof group, &group, &count, &list);
     Check(result == ModuleError::NoRecords ? S_OK : result);
     return AdoptIds(count, list);
 }
@@ -173,7 +173,7 @@ void CEAProvider::RemoveLastRecord() const
     {
         ids = ListAllRecords();
     }
-    Check(Records()->Remove((ids.size() > 1 ? Bstr(ids.back()) : Bstr()).Get()));
+    Check(GetRecordsInterface()->Remove((ids.size() > 1 ? Bstr(ids.back()) : Bstr()).Get()));
 }
 
 HRESULT CEAProvider::Enroll(bool confirmed)
@@ -187,6 +187,6 @@ HRESULT CEAProvider::Enroll(bool confirmed)
             ThrowIfFailed(confirmed ? S_OK : E_FAIL);
             RemoveLastRecord();
         }
-        Check(Records()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));
+        Check(GetRecordsInterface()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));
     });
 }

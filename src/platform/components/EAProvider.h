@@ -32,7 +32,7 @@ public:
     [[nodiscard]] HRESULT Enroll(bool confirmed);
 
 private:
-    [[nodiscard]] ComPtr<IEAModuleRecords> Records() const;
+    [[nodiscard]] ComPtr<IEAModuleRecords> GetRecordsInterface() const;
     [[nodiscard]] GUID Group() const;
     [[nodiscard]] std::vector<std::wstring> ListAllRecords() const;
     [[nodiscard]] std::vector<std::wstring> ListOwnRecords() const;

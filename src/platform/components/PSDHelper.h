@@ -75,6 +75,9 @@ private:
     [[nodiscard]] bool IsSet(const std::wstring& item, LONG property);
     [[nodiscard]] std::optional<std::wstring> ReadText(const std::wstring& item, LONG property);
     [[nodiscard]] bool HoldsItem(const std::wstring& root);
+    // Empty also when the policy cannot be read.
+    [[nodiscard]] static std::wstring GetPolicyString(Policy id);
+    [[nodiscard]] static bool IsSingleChar(std::wstring_view text, wchar_t character);
 
     CMgtPrvWrapper& m_provider;
 };

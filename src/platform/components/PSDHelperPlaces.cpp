@@ -196,18 +196,29 @@ bool CPSDHelper::HoldsItem(const std::wstring& root)
                                [&](const std::wstring& drive) { return EqualsIgnoringCase(drive, root); });
 }
 
-CPSDHelper::PolicyDrive CPSDHelper::GetPolicyDrive(std::wstring& root)
+std::wstring CPSDHelper::GetPolicyString(Policy id)
 {
     std::wstring text;
     bool isDefault = false;
-    if (FAILED(CHVPolicy().GetString(Policy::PSDValueName, text, isDefault)) || text.empty())
+    return SUCCEEDED(CHVPolicy().GetString(id, text, isDefault)) ? text : L"";
+}
+
+bool CPSDHelper::IsSingleChar(std::wstring_view text, wchar_t character)
+{
+    return text.size() == 1 && text.front() == character;
+}
+
+CPSDHelper::PolicyDrive CPSDHelper::GetPolicyDrive(std::wstring& root)
+{
+    const std::wstring text = GetPolicyString(Policy::PSDValueName);
+    if (text.empty())
     {
         return PolicyDrive::NotSet;
     }
 
     const std::wstring drive = DriveOf(text.front());
-    const bool namesDrive =
-        text.size() == 1 || text == drive || text.starts_with(drive + L'\\') || text.starts_with(drive + L'/');
+    const bool namesDrive = IsSingleChar(text, drive.front()) || text == drive || text.starts_with(drive + L'\\') ||
+                            text.starts_with(drive + L'/');
     const std::wstring named = drive + L'\\';
     const std::wstring device = DeviceNameOf(named);
     if (!namesDrive || !IsLocalDisk(named) || HoldsItem(named) || Contains(device, kSecureVolumeMark) ||

@@ -219,7 +219,8 @@ void CData::BuildPageSequence()
         return;
     }
 
-    const RunPlan plan = PlanWithSecureDrive(facts);
+    AddPSDPages(facts);
+    const RunPlan plan = PlanRun(facts);
     if (plan.refusal != Refusal::None)
     {
         Refuse(plan.refusal);

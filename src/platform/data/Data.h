@@ -328,7 +328,7 @@ private:
     std::shared_ptr<CSecureEmailConfigInfo> m_emailConfig;
 
     // The secure drive.
-    [[nodiscard]] RunPlan PlanWithSecureDrive(RunFacts facts);
+    void AddPSDPages(RunFacts& facts);
     [[nodiscard]] bool CanHavePSDs() const;
 
     CPSDControl m_secureDrive{*this};

@@ -6,14 +6,11 @@
 #include <algorithm>
 
 // The component is started only for a run that has a place for its pages.
-RunPlan CData::PlanWithSecureDrive(RunFacts facts)
+void CData::AddPSDPages(RunFacts& facts)
 {
     facts.secureDrivePages = 1;
-    if (std::ranges::any_of(PlanRun(facts).pages, IsSecureDrivePage))
-    {
-        facts.secureDrivePages = m_secureDrive.GetPageCount();
-    }
-    return PlanRun(facts);
+    const bool hasPlace = std::ranges::any_of(PlanRun(facts).pages, IsSecureDrivePage);
+    facts.secureDrivePages = hasPlace ? m_secureDrive.GetPageCount() : 0;
 }
 
 void CData::EnterSecureDrivePages(PageSwitch& pages)
