@@ -28,6 +28,7 @@
 #define IDS_FEATURES_CONFIGURED              1028
 #define IDS_FEATURE_CONFIGURED               1029
 #define IDS_DEVICE_SYNCHRONIZED              1145
+#define IDS_AUTHENTICATION_KEPT              1146
 
 // What was not
 #define IDS_FEATURE_FAILED                   295

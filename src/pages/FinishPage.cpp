@@ -44,6 +44,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.enabledPasswordReset = data.IsPasswordResetEnabled();
     outcome.wroteBackupToken = data.IsBackupAuthTokenRun();
     outcome.synchronized = data.IsSyncSecret();
+    outcome.changedAuthentication = data.HasChangedAuthentication();
 
     outcome.selected = data.GetSelectedFeatures();
     outcome.folderFailed = data.HasEFSFailed();

@@ -47,7 +47,9 @@ public:
         const std::wstring text = m_failed.Has(EncryptedFolder)
                                       ? FolderFailure() + m_outcome.errors
                                       : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
-        return {FinishSummary::Kind::Failure, text + DriveFailure() + DeviceFailure()};
+        // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
+        const std::wstring kept = If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
+        return {FinishSummary::Kind::Failure, kept + text + DriveFailure() + DeviceFailure()};
     }
 
     [[nodiscard]] FinishSummary Success() const

@@ -12,6 +12,7 @@ struct RunOutcome
     bool enabledPasswordReset = false;
     bool wroteBackupToken = false;
     bool synchronized = false;
+    bool changedAuthentication = false;
 
     FeatureSet selected;
     bool folderFailed = false;

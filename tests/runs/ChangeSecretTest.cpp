@@ -1,3 +1,4 @@
+#include "resource/Finish.h"
 #include "resource/Secrets.h"
 #include "resource/UserKey.h"
 #include "tests/support/DeviceStory.h"
@@ -42,6 +43,18 @@ TEST_F(ChangeSecret, ToASmartCardAndBackWithThePassphrase)
 TEST_F(ChangeSecret, ToABiometricDeviceAndBackWithTheFinger)
 {
     ChangeAndBack(kBiometric, L"device");
+}
+
+TEST_F(ChangeSecret, ThatIsKeptBesideALaterFailureIsTold)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"choices", L"features", L"device, email")
+              .Set(L"choices", L"device", kSmartCard.name));
+    Fault{.call = L"Mail.SaveSettings"}.Arm();
+    const RunReport report = PlayWizard(GetScenario());
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_AUTHENTICATION_KEPT)));
+    EXPECT_TRUE(KeyOpensWith(Passphrase()));
 }
 
 TEST_F(ChangeSecret, ChecksTheRulesBeforeItSpendsAnAttempt)

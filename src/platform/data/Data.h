@@ -138,6 +138,9 @@ public:
     // None also for the password.
     [[nodiscard]] DeviceType GetSelectedDeviceType() const;
     [[nodiscard]] bool IsOtherDeviceSelected() const;
+    // The change to the selected device, or to a password, has been committed.
+    [[nodiscard]] bool HasChangedAuthentication() const { return m_changedAuthentication; }
+    void SetChangedAuthentication() { m_changedAuthentication = true; }
     // The finish page's line about the device; empty when none is selected.
     [[nodiscard]] std::wstring FormatDeviceText() const;
     [[nodiscard]] bool StoreSelectedDevice(DeviceProperty id = DeviceProperty::UserDevice,
@@ -297,6 +300,7 @@ private:
     CEAProvider* m_module = nullptr;
     std::vector<sEADetails> m_devices;
     int m_selectedDevice = 0;
+    bool m_changedAuthentication = false;
     std::wstring m_configuredDeviceId;
     DeviceType m_configuredDeviceType = DeviceType::None;
     std::wstring m_deviceRecordId;
