@@ -163,7 +163,8 @@ void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenari
     case BackupPassphrase:
     case FeaturePassphrase:
     case SyncPassphrase:
-        wizard.Type(IDC_VERIFY_PASSPHRASE, scenario.Secret(L"passphrase"));
+        wizard.Type(IDC_VERIFY_PASSPHRASE,
+                    scenario.Secret(scenario.Section(L"choices").Text(L"passphrase", L"passphrase")));
         break;
     case PasswordToSmartCard:
     case PasswordToDevice:

@@ -1,0 +1,72 @@
+#include "tests/sweep/Stories.h"
+
+#include "resource/Finish.h"
+#include "tests/support/Installation.h"
+
+namespace
+{
+Scenario Choosing(const std::wstring& name, const Values& choices)
+{
+    Scenario scenario = LoadScenario(name);
+    for (const auto& [what, choice] : choices)
+    {
+        scenario.Set(L"choices", what, choice);
+    }
+    return scenario;
+}
+
+Story NewUserWith(const std::wstring& device, const std::wstring& secret)
+{
+    return {L"new-user-" + device,
+            Choosing(L"new-user", {{L"device", device}, {L"features", L"none"}}),
+            L"",
+            {IDS_KEY_CREATED, IDS_RESET_ENABLED},
+            {secret},
+            true};
+}
+
+Story Synchronizing(const std::wstring& pending, const std::wstring& typed)
+{
+    Scenario user = LoadScenario(L"smart-card-user");
+    user.Set(L"user", L"pending", pending).Set(L"secrets", L"new-passphrase", L"Another long passphrase 7!");
+    user.Set(L"choices", L"passphrase", typed);
+    return {
+        L"synchronize-" + pending, user, L"/SyncSecret", {IDS_DEVICE_SYNCHRONIZED}, {L"passphrase", L"new-passphrase"}};
+}
+} // namespace
+
+std::vector<Story> Stories()
+{
+    const Scenario withOldKey =
+        LoadScenario(L"new-user-minimal").Set(L"secrets", L"old", L"Old-Key-1").Set(L"user", L"key", L"old");
+    return {
+        NewUserWith(L"password", L"password"),
+        NewUserWith(L"smart-card", L"passphrase"),
+        NewUserWith(L"biometric", L"passphrase"),
+        {L"forced", withOldKey, L"/ForceInit", {IDS_KEY_CREATED}, {L"old", L"password"}, true},
+        {L"password-reset", LoadScenario(L"password-user"), L"/PWDReset", {IDS_RESET_ENABLED}, {L"password"}},
+        {L"features",
+         Choosing(L"new-user", {{L"features", L"email, efs, drive"}}),
+         L"",
+         {IDS_KEY_CREATED, IDS_DONE_SECURE_EMAIL, IDS_DONE_ENCRYPTED_FOLDER},
+         {L"password"},
+         true},
+        {L"to-device",
+         Choosing(L"password-user", {{L"features", L"device"}, {L"device", L"smart-card"}}),
+         L"/CfgFeatures",
+         {IDS_DEVICE_LINE},
+         {L"password", L"passphrase"}},
+        {L"to-password",
+         Choosing(L"smart-card-user", {{L"features", L"device"}, {L"device", L"password"}}),
+         L"/CfgFeatures",
+         {IDS_DEVICE_LINE},
+         {L"password", L"passphrase"}},
+        {L"backup-token",
+         LoadScenario(L"smart-card-user"),
+         L"/BackupAuthToken",
+         {IDS_BACKUP_TOKEN_WRITTEN},
+         {L"passphrase"}},
+        Synchronizing(L"new-device", L"passphrase"),
+        Synchronizing(L"new-secret", L"new-passphrase"),
+    };
+}

@@ -1,0 +1,135 @@
+#include "tests/sweep/Stories.h"
+
+#include "resource/Finish.h"
+#include "standins/common/Certificates.h"
+#include "standins/common/Devices.h"
+#include "standins/common/Mail.h"
+#include "tests/support/Installation.h"
+
+#include <algorithm>
+
+namespace
+{
+// Whether what a line of the finish page says is so.
+bool IsTrue(UINT claim, const Story& story, const Change& change)
+{
+    const Values choices = story.scenario.Section(L"choices");
+    const Values& state = change.after;
+    switch (claim)
+    {
+    case IDS_KEY_CREATED:
+        return change.Touches(ProviderKey::KeyVerifier) &&
+               IsKeySecret(state, story.scenario.Secret(story.secrets.back()));
+    case IDS_RESET_ENABLED:
+        return change.Touches(ProviderKey::ResetVerifier) && IsValidResetFile(choices.Text(L"reset-file"));
+    case IDS_DONE_SECURE_EMAIL:
+        return !ReadMailSettings(state).empty();
+    case IDS_DONE_ENCRYPTED_FOLDER:
+        return static_cast<bool>(CertificateFor(state, CertUsage::FileEncryption));
+    case IDS_DEVICE_LINE:
+        return change.Touches(ProviderKey::KeyVerifier) &&
+               (choices.Text(L"device") == L"password" ? IsKeySecret(state, story.scenario.Secret(L"password"))
+                                                       : IsUsersDeviceAtHand(state));
+    case IDS_BACKUP_TOKEN_WRITTEN:
+        return IsUsersDeviceAtHand(state);
+    case IDS_DEVICE_SYNCHRONIZED:
+        return IsUsersDeviceAtHand(state) &&
+               state.Number(ProviderKey::Value(ProviderValue::PendingChange)) == PendingChange::None;
+    default:
+        throw std::logic_error("a goal has no proof");
+    }
+}
+
+// A feature's line also stands below the heading of the failures, where it claims nothing.
+bool Claims(const RunReport& run, UINT claim)
+{
+    const auto upTo = [](const std::wstring& text, const std::wstring& end) { return text.substr(0, text.find(end)); };
+    const std::wstring done = upTo(upTo(run.summary, LoadText(IDS_FEATURE_FAILED)), LoadText(IDS_FEATURES_FAILED));
+    return Contains(done, upTo(LoadText(claim), L"%s"));
+}
+
+bool HasFailed(std::initializer_list<std::wstring_view> calls)
+{
+    return std::ranges::any_of(Calls(calls), [](const std::wstring& call) { return Contains(call, L" -> "); });
+}
+
+Texts JudgeKey(const Story& story, const Change& change)
+{
+    if (!change.after.contains(ProviderKey::KeyVerifier))
+    {
+        return story.mayEndWithoutKey ? Texts{} : Texts{L"the key is gone"};
+    }
+    const auto opens = [&](const std::wstring& name) { return IsKeySecret(change.after, story.scenario.Secret(name)); };
+    return std::ranges::any_of(story.secrets, opens) ? Texts{} : Texts{L"no secret opens the key"};
+}
+
+// What cannot be ended or taken back, because that very call fails, is not held against the wizard.
+Texts JudgeLeftovers()
+{
+    Texts complaints = Calls({L"Leaked"});
+    if (HasFailed({L"Csp.ClearPin"}))
+    {
+        std::erase_if(complaints, [](const std::wstring& leak) { return Contains(leak, L"password"); });
+    }
+    const auto succeeded = [](const Texts& calls) {
+        return std::ranges::count_if(calls, [](const std::wstring& call) { return !Contains(call, L" -> "); });
+    };
+    if (succeeded(Calls({L"Root.Begin"})) != succeeded(Calls({L"Root.Commit", L"Root.Rollback"})) &&
+        !HasFailed({L"Root.Rollback"}))
+    {
+        complaints.push_back(L"a transaction is still open");
+    }
+    return complaints;
+}
+} // namespace
+
+bool Change::Touches(const std::wstring& prefix) const
+{
+    const auto part = [&](Values values) {
+        std::erase_if(values, [&](const auto& value) { return !value.first.starts_with(prefix); });
+        return values;
+    };
+    return part(before) != part(after);
+}
+
+Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change)
+{
+    Texts complaints = JudgeKey(story, change);
+    std::ranges::copy(JudgeLeftovers(), std::back_inserter(complaints));
+
+    // An exception's code has the error severity and no facility; abort() ends with 3.
+    constexpr DWORD kFacilityAndSeverity = 0xFFFF0000;
+    constexpr DWORD kException = 0xC0000000;
+    constexpr DWORD kAborted = 3;
+    if ((run.exitCode & kFacilityAndSeverity) == kException || run.exitCode == kAborted)
+    {
+        complaints.push_back(Format(L"crashed with 0x%08X", run.exitCode));
+    }
+
+    const bool wasTold = run.messages != usual.messages || (!run.title.empty() && !run.Succeeded());
+    for (const UINT goal : story.goals)
+    {
+        if (IsTrue(goal, story, change))
+        {
+            continue;
+        }
+        if (Claims(run, goal))
+        {
+            complaints.push_back(L"falsely claims: " + LoadText(goal));
+        }
+        else if (!wasTold)
+        {
+            complaints.push_back(L"not done, and nothing told: " + LoadText(goal));
+        }
+    }
+    return complaints;
+}
+
+Texts JudgeRecovery(const Story& story, const Change& change)
+{
+    Texts complaints = JudgeKey(story, change);
+    // A user who was making a key tries the same again.
+    WizardDriver wizard(story.mayEndWithoutKey ? story.switches : L"");
+    wizard.ExpectPage(WizardPageId::Start);
+    return complaints;
+}
