@@ -26,7 +26,13 @@ void ChooseDevice(WizardDriver& wizard, const std::wstring& name)
     if (!name.empty())
     {
         const ListDriver list(wizard, IDC_DEVICE_LIST);
-        list.Select(list.RowOf(name == L"password" ? LoadText(IDS_PASSWORD_METHOD) : Device::Named(name).displayName));
+        const std::wstring row = name == L"password" ? LoadText(IDS_PASSWORD_METHOD) : Device::Named(name).displayName;
+        if (std::ranges::count(list.Column(0), row) == 0)
+        {
+            wizard.Cancel(); // this user will have no other
+            return;
+        }
+        list.Select(list.RowOf(row));
     }
 }
 
