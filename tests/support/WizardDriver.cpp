@@ -46,7 +46,7 @@ WizardDriver::WizardDriver(const std::wstring& switches)
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
     {
-        Fail(L"the wizard cannot be started");
+        Fail(Format(L"the wizard cannot be started: error %u", GetLastError()));
     }
     const UniqueHandle thread(started.hThread);
     m_process.Reset(started.hProcess);
