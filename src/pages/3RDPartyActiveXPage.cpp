@@ -6,7 +6,9 @@
 
 namespace
 {
-constexpr UINT WM_WAIT_ENDED = WM_USER + 103; // wParam: the result
+constexpr UINT WM_MODULE_EVENT = WM_USER + 102;
+constexpr UINT WM_WAIT_FAILED = WM_USER + 103; // wParam: the failure
+constexpr UINT WM_WAIT_SATISFIED = WM_USER + 104;
 
 UINT SubtitleOf(WizardPageId id)
 {
@@ -26,7 +28,8 @@ UINT SubtitleOf(WizardPageId id)
 } // namespace
 
 C3RDPartyActiveXPage::C3RDPartyActiveXPage(const PageContext& context, WizardPageId id)
-    : CDevicePage(context, id, {IDD_DEVICE_CONTROL, IDS_DEVICE_CONTROL_TITLE, SubtitleOf(id), IDH_USE_DEVICE})
+    : CDevicePage(context, id, {IDD_DEVICE_CONTROL, IDS_DEVICE_CONTROL_TITLE, SubtitleOf(id), IDH_USE_DEVICE},
+                  WM_MODULE_EVENT)
 {
 }
 
@@ -69,7 +72,17 @@ void C3RDPartyActiveXPage::ShowControl()
 void C3RDPartyActiveXPage::StartWait()
 {
     SetProgress(Progress::Waiting);
-    Module()->Wait(MakePoster(WM_WAIT_ENDED));
+    // A user who cancelled in the module's control is given nothing to go on with.
+    Module()->Wait([failed = MakePoster(WM_WAIT_FAILED), satisfied = MakePoster(WM_WAIT_SATISFIED)](HRESULT result) {
+        if (result == S_OK)
+        {
+            satisfied(0);
+        }
+        else if (result != kCancelled)
+        {
+            failed(result);
+        }
+    });
 }
 
 void C3RDPartyActiveXPage::Abandon()
@@ -81,20 +94,20 @@ void C3RDPartyActiveXPage::Abandon()
 
 LRESULT C3RDPartyActiveXPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_WAIT_ENDED)
+    if (message != WM_WAIT_FAILED && message != WM_WAIT_SATISFIED)
     {
         return CDevicePage::WindowProc(message, wParam, lParam);
     }
     if (IsFromPresentRun(lParam) && Sheet().GetActivePage() == this)
     {
-        OnWaitResult(static_cast<HRESULT>(wParam));
+        OnWaitResult(message == WM_WAIT_SATISFIED ? S_OK : static_cast<HRESULT>(wParam));
     }
     return 0;
 }
 
 void C3RDPartyActiveXPage::OnWaitResult(HRESULT result)
 {
-    SetProgress(result == S_OK ? Progress::Satisfied : result == kCancelled ? Progress::Stopped : Progress::Failed);
+    SetProgress(result == S_OK ? Progress::Satisfied : Progress::Failed);
 }
 
 // After a failure, Next is the way to try again.

@@ -6,13 +6,12 @@
 
 namespace
 {
-constexpr UINT WM_DEVICE_REMOVED = WM_USER + 101;
 constexpr UINT_PTR kRemovalTimer = 1;
 constexpr UINT kRemovalRetryMilliseconds = 100;
 } // namespace
 
-CDevicePage::CDevicePage(const PageContext& context, WizardPageId id, const PageTraits& traits)
-    : CCustPropPage(context, id, traits)
+CDevicePage::CDevicePage(const PageContext& context, WizardPageId id, const PageTraits& traits, UINT removalMessage)
+    : CCustPropPage(context, id, traits), m_removalMessage(removalMessage)
 {
 }
 
@@ -68,7 +67,7 @@ CEAProvider& CDevicePage::StartModule(const std::wstring& prompt, HWND parent)
 
 void CDevicePage::WatchForRemoval()
 {
-    m_module->RegisterCallback([post = MakePoster(WM_DEVICE_REMOVED)] { post(S_OK); });
+    m_module->RegisterCallback([post = MakePoster(m_removalMessage)] { post(S_OK); });
 }
 
 void CDevicePage::StopModule()
@@ -122,10 +121,10 @@ LRESULT CDevicePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_TIMER && wParam == kRemovalTimer)
     {
         KillTimer(Handle(), kRemovalTimer);
-        Post(WM_DEVICE_REMOVED, 0, m_removedRun);
+        Post(m_removalMessage, 0, m_removedRun);
         return 0;
     }
-    if (message != WM_DEVICE_REMOVED)
+    if (message != m_removalMessage)
     {
         return CCustPropPage::WindowProc(message, wParam, lParam);
     }

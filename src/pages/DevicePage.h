@@ -13,7 +13,8 @@ public:
     ~CDevicePage() override;
 
 protected:
-    CDevicePage(const PageContext& context, WizardPageId id, const PageTraits& traits);
+    // The module's threads post the removal of its device to the page as `removalMessage`.
+    CDevicePage(const PageContext& context, WizardPageId id, const PageTraits& traits, UINT removalMessage);
 
     // Makes the client if there is none, and opens its run if it has none. Both raise what fails.
     CEAProvider& StartModule(const std::wstring& prompt, HWND parent);
@@ -43,6 +44,7 @@ private:
     [[nodiscard]] std::unique_ptr<CEAProvider> MakeModule() const;
     void OnDeviceRemoved();
 
+    const UINT m_removalMessage;
     std::unique_ptr<CEAProvider> m_module;
     LPARAM m_runNumber = 0;
     LPARAM m_removedRun = 0; // whose removal has been put off

@@ -6,6 +6,8 @@
 
 namespace
 {
+constexpr UINT WM_DEVICE_EVENT = WM_USER + 101;
+
 UINT IntroductionOf(WizardPageId id)
 {
     switch (id)
@@ -24,7 +26,8 @@ UINT IntroductionOf(WizardPageId id)
 } // namespace
 
 CPINPage::CPINPage(const PageContext& context, WizardPageId id)
-    : CDevicePage(context, id, {IDD_PIN, IDS_PIN_TITLE, IDS_PIN_SUBTITLE, IDH_USE_DEVICE}), m_pin(context.textModule)
+    : CDevicePage(context, id, {IDD_PIN, IDS_PIN_TITLE, IDS_PIN_SUBTITLE, IDH_USE_DEVICE}, WM_DEVICE_EVENT),
+      m_pin(context.textModule)
 {
 }
 
