@@ -74,7 +74,7 @@ CHvError::CHvError(HRESULT code, ErrorSource source, ErrorSeverity severity, UIN
 CHvError::CHvError(const std::wstring& text, ErrorSource source, ErrorSeverity severity, UINT contextId)
     : CHvError(S_OK, source, severity, contextId)
 {
-    m_text = CCustString(text);
+    m_text = text;
 }
 
 bool CHvError::IsTpmFacility() const
@@ -174,5 +174,5 @@ int CHvError::ShowMessage(const std::wstring& text, ErrorSeverity severity, UINT
                           const std::wstring& prefix)
 {
     const std::wstring caption = captionId != 0 ? ResourceText(captionId) : GetWindowString(owner);
-    return ShowMessageBox(owner, CCustString(Prefixed(prefix, text)), caption, type | BoxTypeOf(severity));
+    return ShowMessageBox(owner, Prefixed(prefix, text), caption, type | BoxTypeOf(severity));
 }

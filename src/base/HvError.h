@@ -25,7 +25,8 @@ enum ErrorSeverity : DWORD
 class CHvError
 {
 public:
-    // The context is a string that is put before the text.
+    // The context is a string that is put before the text. A text is taken as it is: its placeholders were replaced
+    // when it was loaded, and what was inserted into it afterwards may come from outside and is shown unchanged.
     CHvError(HRESULT code, ErrorSource source, ErrorSeverity severity = SeverityError, UINT contextId = 0);
     CHvError(const std::wstring& text, ErrorSource source, ErrorSeverity severity = SeverityError, UINT contextId = 0);
 
@@ -42,7 +43,7 @@ public:
     // Answers the button that was pressed, or 0 when there was no text to show.
     int Show(UINT captionId, HWND owner, UINT type = MB_OK) const;
 
-    // Any text in the same kind of box. Without a caption id, the caption is the owner's title.
+    // Any text, as it is, in the same kind of box. Without a caption id, the caption is the owner's title.
     static int ShowMessage(const std::wstring& text, ErrorSeverity severity, UINT captionId, HWND owner,
                            UINT type = MB_OK, const std::wstring& prefix = {});
 

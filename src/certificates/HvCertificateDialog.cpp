@@ -271,7 +271,7 @@ void CHvCertificateDialog::OnClickedUse()
     const std::optional<sCertInfo> selected = m_list.GetSelected();
     if (!selected)
     {
-        CHvError::ShowMessage(LoadResString(IDS_CERT_NONE_SELECTED), SeverityInformation, TitleId(), Handle());
+        CHvError::ShowMessage(LoadText(IDS_CERT_NONE_SELECTED), SeverityInformation, TitleId(), Handle());
     }
     else if (m_picked && ConfirmValidity(selected->certificate))
     {

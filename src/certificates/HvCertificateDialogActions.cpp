@@ -17,8 +17,7 @@ void CHvCertificateDialog::OnClickedImport()
     }
     else
     {
-        CHvError::ShowMessage(Format(LoadResString(IDS_COMMAND_FAILED), m_importWizard), SeverityError, TitleId(),
-                              Handle());
+        CHvError::ShowMessage(FormatText(IDS_COMMAND_FAILED, m_importWizard), SeverityError, TitleId(), Handle());
     }
 }
 

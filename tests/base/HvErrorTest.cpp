@@ -33,7 +33,7 @@ TEST_F(HvError, TheRegistryCanAskForTheCode)
     SetMachineValue(kGuiKey, L"ErrorCodeOn", L"1");
     EXPECT_EQ(TextOfCode(E_ACCESSDENIED), *FindMessage(E_ACCESSDENIED) + L"(0x80070005)");
     EXPECT_TRUE(TextOfCode(TpmError::Disabled).ends_with(L"on (0xe0280007).\r\n"));
-    EXPECT_EQ(CHvError(L"100% <HV>", ErrorSourceWizard).GetErrorText(), L"100% Quorvel");
+    EXPECT_EQ(CHvError(L"100% <HV>", ErrorSourceWizard).GetErrorText(), L"100% <HV>") << "a ready text stays as it is";
 }
 
 TEST_F(HvError, IsShownWithItsContextUnlessItHasNoText)

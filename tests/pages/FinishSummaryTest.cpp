@@ -1,5 +1,6 @@
 #include "pages/FinishSummary.h"
 #include "resource/Finish.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
 
 using Finish = InstalledTest;
@@ -43,5 +44,20 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {
             EXPECT_FALSE(Mentions(summary.text, LoadText(id)));
         }
+    }
+}
+
+TEST_F(Finish, ShowsTheNamesOfDevicesAndDrivesAsTheyAre)
+{
+    using enum WizardFeature;
+    for (const auto& [kind, text] : kHostileTexts)
+    {
+        SCOPED_TRACE(kind);
+        RunOutcome outcome;
+        outcome.selected = {EnhancedAuth, SecureDrive};
+        outcome.deviceText = FormatText(IDS_DEVICE_LINE, text);
+        outcome.driveText = text;
+        const std::wstring summary = Summarize(outcome).text;
+        EXPECT_TRUE(Contains(summary, outcome.deviceText + kLineBreak + text + kLineBreak));
     }
 }

@@ -40,6 +40,7 @@ struct TargetChecks
 // Pairs of terminated texts, and one more terminator.
 using DialogFilter = std::vector<wchar_t>;
 
+// Texts ready to be shown: a default name may hold the user's own, which is offered as it is.
 struct FileDialogOptions
 {
     bool open = false;

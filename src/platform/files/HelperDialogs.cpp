@@ -105,14 +105,13 @@ bool CHelper::ShowFileDialog(std::wstring& path, const CWnd* parent, const FileD
 
     const PathParts parts(path);
     const bool namesAFile = !parts.name.empty() && !parts.extension.empty() && !parts.IsTooLong();
-    std::wstring file = CCustString(namesAFile ? parts.FileName() : options.defaultName);
+    std::wstring file = namesAFile ? parts.FileName() : options.defaultName;
     file.resize(std::max<size_t>(file.size(), MAX_PATH) + 2);
     std::wstring folder = options.initialFolder;
     if (folder.empty())
     {
         folder = !path.empty() && path == parts.drive ? WithBackslash(path) : path;
     }
-    const CCustString title(options.title);
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -122,7 +121,7 @@ bool CHelper::ShowFileDialog(std::wstring& path, const CWnd* parent, const FileD
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrInitialDir = GetDefaultFolder(folder) ? folder.c_str() : nullptr;
-    dialog.lpstrTitle = title.c_str();
+    dialog.lpstrTitle = options.title.c_str();
     dialog.lpstrDefExt = options.defaultExtension.c_str();
     dialog.lpfnHook = !options.hook && options.insistOnExtension ? FileDialogHookProc : options.hook;
     dialog.Flags = StyleOf(options, dialog.lpfnHook != nullptr);
@@ -144,8 +143,8 @@ DialogFilter CHelper::BuildFilterString(const std::wstring& description, const s
 bool CHelper::BrowseFile(std::wstring& path, const CWnd* parent, UINT titleId, UINT defaultNameId,
                          FileDialogOptions options)
 {
-    options.title = LoadResString(titleId);
-    options.defaultName = defaultNameId != 0 ? LoadResString(defaultNameId) : L"";
+    options.title = LoadText(titleId);
+    options.defaultName = defaultNameId != 0 ? LoadText(defaultNameId) : L"";
     return ShowFileDialog(path, parent, options);
 }
 
