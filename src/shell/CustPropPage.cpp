@@ -145,16 +145,15 @@ bool CCustPropPage::SetControlText(int controlId, UINT textId, int backgroundCol
 
 bool CCustPropPage::SetControlText(int controlId, const std::wstring& text, int backgroundColor) const
 {
-    const CCustString shown(text);
     const HWND control = Item(controlId);
     if (!HasWindowClass(control, RICHEDIT_CLASSW))
     {
-        return SetDialogItemText(Handle(), controlId, shown);
+        return SetDialogItemText(Handle(), controlId, text);
     }
     SendMessageW(control, EM_SETBKGNDCOLOR, FALSE, GetSysColor(backgroundColor));
     // Even an empty text is set, or the last one would stay.
-    SetWindowTextW(control, shown.c_str());
-    return !shown.empty();
+    SetWindowTextW(control, text.c_str());
+    return !text.empty();
 }
 
 bool CCustPropPage::SetControlFont(int controlId, int points, const wchar_t* face)

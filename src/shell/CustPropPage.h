@@ -71,7 +71,8 @@ protected:
         return ScopeExit([=, this] { ShowBusy(false, noticeId, normalId); });
     }
 
-    // The colour is a rich edit's background. False when the control is missing, or is a rich edit and the text empty.
+    // A text as it is, ready to be shown; an id is loaded with its placeholders replaced. The colour is a rich edit's
+    // background. False when the control is missing, or is a rich edit and the text empty.
     bool SetControlText(int controlId, const std::wstring& text, int backgroundColor = COLOR_BTNFACE) const;
     bool SetControlText(int controlId, UINT textId, int backgroundColor = COLOR_BTNFACE) const;
     // A bold font, which lives as long as the page.

@@ -3,6 +3,7 @@
 #include "resource/Finish.h"
 #include "resource/StartUp.h"
 #include "tests/support/Autopilot.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
 
 #include <filesystem>
@@ -77,8 +78,8 @@ private:
     Texts m_secrets;
 };
 
-const Texts kHostileTexts{L"%s%n%1!s!%999999d", L"<HV><MHV><NL><PARA END>", L"\u6F22\u5B57 \u05D0\u05D1 &x",
-                          std::wstring(5000, L'x')};
+const Texts kHostileSettings{L"%s%n%1!s!%999999d", L"<HV><MHV><NL><PARA END>", L"\u6F22\u5B57 \u05D0\u05D1 &x",
+                             std::wstring(5000, L'x')};
 
 using Discretion = InstalledTest;
 } // namespace
@@ -101,7 +102,7 @@ TEST_F(Discretion, NoTypedSecretIsLeftInAFileOrInTheRegistry)
 
 TEST_F(Discretion, AHostileCommandLineIsRefusedInPlainWords)
 {
-    for (const std::wstring& text : kHostileTexts)
+    for (const std::wstring& text : kHostileSettings)
     {
         EXPECT_TRUE(
             Mentions(PlayWizard(GetScenario(), Format(L"\"/%s\"", text)).summary, LoadText(IDS_BAD_COMMAND_LINE)));
@@ -110,7 +111,7 @@ TEST_F(Discretion, AHostileCommandLineIsRefusedInPlainWords)
 
 TEST_F(Discretion, HostileSettingsDoNotKeepAUserFromTheirKey)
 {
-    for (const std::wstring& text : kHostileTexts)
+    for (const std::wstring& text : kHostileSettings)
     {
         Given(LoadScenario(L"new-user-minimal")
                   .Set(L"provider", ProviderKey::TpmMaker, text)
@@ -121,5 +122,17 @@ TEST_F(Discretion, HostileSettingsDoNotKeepAUserFromTheirKey)
         SetMachineValue(kVolatileDataKey, L"Reboot", text);
         EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
         EXPECT_TRUE(KeyOpensWith(Password()));
+    }
+}
+
+TEST_F(Discretion, TheProvidersDescriptionOfAFailureIsShownAsItIs)
+{
+    for (const auto& [kind, text] : kHostileTexts)
+    {
+        SCOPED_TRACE(kind);
+        Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::SelfTestResult, text));
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        EXPECT_TRUE(Mentions(report.summary, std::wstring(Trim(FormatText(IDS_SELF_TEST_FAILED, text)))));
     }
 }
