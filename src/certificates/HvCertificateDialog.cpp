@@ -243,18 +243,15 @@ void CHvCertificateDialog::OnSelChangeFilter()
 
 void CHvCertificateDialog::OnClickedUseCategory3()
 {
-    if (!ReadCertificates({.logInToToken = IsChecked(IDC_CERT_TOKEN_LOG_IN)}))
-    {
-        SetChecked(IDC_CERT_TOKEN_LOG_IN, false);
-    }
+    ReadCertificates({.logInToToken = IsChecked(IDC_CERT_TOKEN_LOG_IN)});
     RefillList();
 }
 
 void CHvCertificateDialog::OnClickedShowCategory4()
 {
-    if (IsChecked(IDC_CERT_SHOW_OTHERS) && m_otherRecords.empty() && !ReadCertificates({.own = false, .others = true}))
+    if (IsChecked(IDC_CERT_SHOW_OTHERS) && m_otherRecords.empty())
     {
-        SetChecked(IDC_CERT_SHOW_OTHERS, false);
+        ReadCertificates({.own = false, .others = true});
     }
     RefillList();
 }

@@ -109,8 +109,8 @@ private:
     // Brings the buttons up to date too.
     void ReadPlatformState();
     void ShowPlatformState(UINT unavailableId, UINT disabledId) const;
-    // False when the log-in, or the other providers' certificates, were asked for and refused.
-    bool ReadCertificates(const Reading& reading);
+    // Clears the box of the log-in, or of the other providers' certificates, when that was asked for and refused.
+    void ReadCertificates(const Reading& reading);
     [[nodiscard]] bool ReadOwnCertificates(bool logInToToken);
     void Reload();
     void ReloadAll();

@@ -78,13 +78,18 @@ void CHvCertificateDialog::ShowPlatformState(UINT unavailableId, UINT disabledId
     }
 }
 
-bool CHvCertificateDialog::ReadCertificates(const Reading& reading)
+void CHvCertificateDialog::ReadCertificates(const Reading& reading)
 {
     const Busy busy(*this);
     ReadPlatformState();
-    const bool ownGranted = !reading.own || ReadOwnCertificates(reading.logInToToken);
-    const bool othersGranted = !reading.others || ReadCategory(CertPurpose::OtherProviders);
-    return ownGranted && othersGranted;
+    if (reading.own && !ReadOwnCertificates(reading.logInToToken))
+    {
+        SetChecked(IDC_CERT_TOKEN_LOG_IN, false);
+    }
+    if (reading.others && !ReadCategory(CertPurpose::OtherProviders))
+    {
+        SetChecked(IDC_CERT_SHOW_OTHERS, false);
+    }
 }
 
 bool CHvCertificateDialog::ReadOwnCertificates(bool logInToToken)

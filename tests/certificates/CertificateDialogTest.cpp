@@ -298,6 +298,13 @@ TEST_F(CertificateDialog, ManagesAllCertificatesByPurposeAndPlace)
         EXPECT_EQ(Click(IDC_CERT_TOKEN_LOG_IN), Texts{});
         EXPECT_FALSE(m_dialog->IsChecked(IDC_CERT_TOKEN_LOG_IN));
         EXPECT_EQ(Shown(), (Texts{L"Plain", L"Token", L"Other"}));
+        // A refresh that is refused the log-in clears the box as well.
+        EXPECT_EQ(Click(IDC_CERT_TOKEN_LOG_IN), Texts{});
+        EXPECT_TRUE(m_dialog->IsChecked(IDC_CERT_TOKEN_LOG_IN));
+        Fault{.call = L"CertOps.GetCertificatesFor 3", .result = kCancelled}.Arm();
+        Press(VK_F5);
+        EXPECT_FALSE(m_dialog->IsChecked(IDC_CERT_TOKEN_LOG_IN));
+        EXPECT_EQ(Shown(), (Texts{L"Plain", L"Token", L"Other"}));
 
         SendMessageW(m_dialog->Item(IDC_CERT_FILTER), WM_KEYDOWN, VK_DOWN, 1);
         EXPECT_EQ(Shown(), Texts{L"Other"});
