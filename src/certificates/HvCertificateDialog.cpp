@@ -220,6 +220,7 @@ CHvCertificateDialog::Details CHvCertificateDialog::BuildDetails(const sCertInfo
 
 void CHvCertificateDialog::ShowDetails(const std::optional<Details>& details) const
 {
+    static_assert(std::size(kDetailLines) == kDetailLineCount);
     const Details shown = details.value_or(Details());
     for (size_t line = 0; const auto& [controlId, labelId] : kDetailLines)
     {

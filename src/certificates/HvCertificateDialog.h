@@ -48,10 +48,13 @@ private:
         bool m_isOutermost;
     };
 
+    // The provider, the key's length, and whether it is protected, can be protected and can be moved.
+    static constexpr size_t kDetailLineCount = 5;
+
     // What the dialog shows, and offers, for the selected certificate.
     struct Details
     {
-        std::array<std::wstring, 5> texts;
+        std::array<std::wstring, kDetailLineCount> texts;
         bool canProtect = false;
         bool canDelete = false;
     };
