@@ -44,7 +44,7 @@ public:
     // What Execute will do, or why it cannot; empty after a failure.
     [[nodiscard]] std::wstring GetText();
     // Its text, also that of a failure, is kept for GetString.
-    HRESULT Execute();
+    [[nodiscard]] HRESULT Execute();
     [[nodiscard]] bool IsExecuting() const { return m_executing; }
     [[nodiscard]] const std::wstring& GetString() const { return m_operationText; }
     void SetString(std::wstring text) { m_operationText = std::move(text); }
