@@ -4,6 +4,7 @@
 #include "toolkit/Win32.h"
 
 #include <concepts>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ struct FormatArgument
     {
         if constexpr (sizeof(Integer) < sizeof bits)
         {
-            bits &= 0xFFFFFFFF; // so that a failing HRESULT prints as eight digits
+            bits = static_cast<std::uint32_t>(bits); // so that a failing HRESULT prints as eight digits
         }
     }
 
