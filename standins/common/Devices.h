@@ -19,6 +19,7 @@ constexpr const wchar_t* WrongPins = L"pin.failures";
 constexpr const wchar_t* Capacity = L"capacity";
 constexpr const wchar_t* Records = L"records";
 constexpr const wchar_t* Removed = L"removed";
+constexpr const wchar_t* DisplayName = L"display-name"; // what the module calls itself, if not its usual name
 } // namespace DeviceKey
 
 struct Device

@@ -3,10 +3,12 @@
 #include "resource/Files.h"
 #include "resource/PlatformTexts.h"
 #include "resource/ResetFile.h"
+#include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
+#include "tests/support/MailState.h"
 
 #include <map>
 
@@ -26,9 +28,10 @@ std::wstring Lead(const std::wstring& text)
 class HostileFields : public InstalledTest
 {
 protected:
-    // Puts the text into each field and presses Next. A refusal is awaited and answered; true when the page took it.
-    static bool Offer(WizardDriver& wizard, std::initializer_list<int> fields, const HostileText& offered,
-                      const Refusals& refusals)
+    // Puts the text into each field and presses Next. A refusal is awaited and answered. Else the answer is what the
+    // first field held, which is all of the text unless the field has a limit.
+    static std::optional<std::wstring> Offer(WizardDriver& wizard, std::initializer_list<int> fields,
+                                             const HostileText& offered, const Refusals& refusals)
     {
         constexpr size_t kLongestTyped = 1000; // a user would paste a longer one
         for (const int field : fields)
@@ -39,13 +42,14 @@ protected:
                 wizard.Paste(field, offered.text);
             }
         }
+        const std::wstring held = wizard.TextOf(*fields.begin());
         wizard.Next();
-        const auto refusal = refusals.find(offered.kind);
-        if (refusal != refusals.end())
+        if (const auto refusal = refusals.find(offered.kind); refusal != refusals.end())
         {
             wizard.ExpectMessage(refusal->second);
+            return std::nullopt;
         }
-        return refusal == refusals.end();
+        return held;
     }
 
     void GoOnToTheEnd(WizardDriver& wizard) const
@@ -67,8 +71,9 @@ TEST_F(HostileFields, APasswordIsRefusedInPlainWordsOrOpensTheKeyAsTyped)
         Given(L"new-user-minimal");
         WizardDriver wizard;
         GoOnUntil(wizard, NewUserPassword, GetScenario());
-        if (Offer(wizard, {IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD}, offered, refusals))
+        if (const auto held = Offer(wizard, {IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD}, offered, refusals))
         {
+            EXPECT_EQ(*held, offered.text);
             GoOnToTheEnd(wizard);
             EXPECT_TRUE(KeyOpensWith(offered.text));
         }
@@ -95,8 +100,9 @@ TEST_F(HostileFields, APinGoesToTheCardAsTyped)
         Given(scenario.Set(L"choices", L"features", L"none"));
         WizardDriver wizard;
         GoOnUntil(wizard, NewDevicePin, GetScenario());
-        if (Offer(wizard, {IDC_PIN}, offered, refusals))
+        if (const auto held = Offer(wizard, {IDC_PIN}, offered, refusals))
         {
+            EXPECT_EQ(*held, offered.text);
             GoOnToTheEnd(wizard);
             EXPECT_TRUE(UserHasKey());
         }
@@ -119,8 +125,9 @@ TEST_F(HostileFields, AResetFileIsWrittenWhereItWasTypedOrItsNameIsRefused)
         Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::PasswordReset, L"1"));
         WizardDriver wizard;
         GoOnUntil(wizard, ResetFile, GetScenario());
-        if (Offer(wizard, {IDC_RESET_PATH}, {kind, path}, refusals))
+        if (const auto held = Offer(wizard, {IDC_RESET_PATH}, {kind, path}, refusals))
         {
+            EXPECT_EQ(*held, path);
             GoOnToTheEnd(wizard);
             EXPECT_TRUE(IsValidResetFile(path));
         }
@@ -128,6 +135,33 @@ TEST_F(HostileFields, AResetFileIsWrittenWhereItWasTypedOrItsNameIsRefused)
         {
             wizard.ExpectPage(ResetFile);
             EXPECT_TRUE(path.starts_with(wizard.TextOf(IDC_RESET_PATH))) << "the field holds what was typed";
+        }
+    }
+}
+
+TEST_F(HostileFields, SecureEmailSettingsAreSavedUnderTheNameAsTyped)
+{
+    const Refusals refusals{{"empty", LoadText(IDS_EMAIL_NAME_MISSING)}};
+    for (const HostileText& offered : kHostileTexts)
+    {
+        SCOPED_TRACE(offered.kind);
+        Given(LoadScenario(L"new-user").Set(L"user", L"key", L"password").Set(L"choices", L"features", L"email"));
+        WizardDriver wizard;
+        GoOnUntil(wizard, EmailSettings, GetScenario());
+        // The list's edit field is a window of its own.
+        const int nameField = GetDlgCtrlID(GetWindow(wizard.Control(IDC_EMAIL_NAME), GW_CHILD));
+        if (const auto held = Offer(wizard, {nameField}, offered, refusals))
+        {
+            // The field takes 30,000 characters, as all do that set no limit of their own.
+            EXPECT_TRUE(offered.text.starts_with(*held) &&
+                        held->size() >= std::min<size_t>(offered.text.size(), 30000));
+            GoOnToTheEnd(wizard);
+            ASSERT_EQ(SavedMailSettings().size(), 1U);
+            EXPECT_TRUE(SavedMailSettings()[0].starts_with(*held + L", "));
+        }
+        else
+        {
+            wizard.ExpectPage(EmailSettings);
         }
     }
 }
