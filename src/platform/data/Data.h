@@ -163,6 +163,7 @@ public:
     [[nodiscard]] bool CreateModuleSecondId();
     [[nodiscard]] bool SetModuleData();
     [[nodiscard]] bool GetModuleSecret();
+    // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
 
     // --- The encrypted folder and its certificate
