@@ -3,6 +3,7 @@
 #include "base/Display.h"
 #include "resource/Common.h"
 #include "shell/Messages.h"
+#include "toolkit/AxHost.h"
 #include "toolkit/Gdi.h"
 
 CCustPropPage::CCustPropPage(const PageContext& context, WizardPageId id, const PageTraits& traits)
@@ -195,6 +196,19 @@ void CCustPropPage::PaintWatermark(HDC dc) const
     DrawBitmap(dc, {0, 0, size.cx, size.cy}, Sheet().GetWatermark());
 }
 
+// A hosted control is made over the whole page, and the sheet sizes its pages only after that.
+void CCustPropPage::FitHostedControls() const
+{
+    const RECT client = GetClientRect();
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    {
+        if (dynamic_cast<CAxHost*>(CWnd::FromHandle(child)))
+        {
+            MoveWindow(child, client.left, client.top, Width(client), Height(client), TRUE);
+        }
+    }
+}
+
 LRESULT CCustPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ENABLE_SHEET_CONTROL)
@@ -211,6 +225,10 @@ LRESULT CCustPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         PaintWatermark(reinterpret_cast<HDC>(wParam));
         return TRUE;
+    }
+    if (message == WM_SIZE)
+    {
+        FitHostedControls();
     }
 
     const LRESULT answer = CPropertyPage::WindowProc(message, wParam, lParam);

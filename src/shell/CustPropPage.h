@@ -97,6 +97,7 @@ protected:
 
 private:
     [[nodiscard]] bool IsLastPage() const;
+    void FitHostedControls() const;
     void ShowBusy(bool busy, int noticeId, int normalId) const;
     void PaintWatermark(HDC dc) const;
 

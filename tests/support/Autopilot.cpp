@@ -240,8 +240,13 @@ bool RunReport::Succeeded() const
 
 RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches)
 {
-    RunReport report;
     WizardDriver wizard(switches);
+    return PlayWizard(wizard, scenario);
+}
+
+RunReport PlayWizard(WizardDriver& wizard, const Scenario& scenario)
+{
+    RunReport report;
     for (int turn = 0; turn < kMostTurns; ++turn)
     {
         wizard.WaitForTurn();

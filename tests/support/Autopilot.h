@@ -18,6 +18,8 @@ struct RunReport
 
 // Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any.
 [[nodiscard]] RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches = {});
+// The same, with a wizard that has been started.
+[[nodiscard]] RunReport PlayWizard(WizardDriver& wizard, const Scenario& scenario);
 
 // What that user does on a page before pressing Next.
 void FillInPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario);

@@ -177,6 +177,10 @@ void WizardDriver::ExpectPage(WizardPageId id)
         Fail(Format(L"expected page %d, but it is %d:%s", static_cast<int>(id), page ? static_cast<int>(*page) : -1,
                     shown));
     }
+    if (m_look)
+    {
+        m_look(id);
+    }
     TakePicture(Format(L"page%d", static_cast<int>(id)));
 }
 

@@ -4,6 +4,7 @@
 #include "tests/support/Desktop.h"
 #include "toolkit/Handles.h"
 
+#include <functional>
 #include <optional>
 
 // Starts the installed wizard and works it as its user would. Every action returns once the wizard has dealt with it.
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] HANDLE Process() const { return m_process.Get(); }
     void Answer(HWND box, int answer);
     void TakePicture(const std::wstring& name) const;
+    // Called with each page that ExpectPage finds as expected.
+    void LookAtEachPage(std::function<void(WizardPageId)> look) { m_look = std::move(look); }
 
 private:
     [[nodiscard]] HWND PageWindow() const;
@@ -72,4 +75,5 @@ private:
 
     UniqueHandle m_process;
     DWORD m_processId = 0;
+    std::function<void(WizardPageId)> m_look;
 };
