@@ -1,6 +1,11 @@
+#include "certificates/HvCertificateDialog.h"
+#include "resource/Pictures.h"
+#include "shell/CustPropSheet.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
+#include "tests/support/Meanwhile.h"
 #include "tests/support/ScreenCheck.h"
+#include "toolkit/Resources.h"
 
 #include <map>
 #include <set>
@@ -113,4 +118,79 @@ TEST_F(Screens, ShowEveryPageWhole)
         }
     }
     EXPECT_EQ(faults, L"");
+}
+
+TEST(ScreenCheck, FindsEachKindOfFault)
+{
+    const UniqueWindow surface(
+        CreateWindowExW(0, L"#32770", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr));
+    const auto add = [&](const wchar_t* className, const wchar_t* text, DWORD style, RECT place, int id) {
+        CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                        place.right - place.left, place.bottom - place.top, surface.Get(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    };
+    add(WC_EDITW, L"", WS_BORDER, {10, 10, 100, 30}, 1);
+    add(WC_STATICW, L"&Surname:", SS_LEFT, {10, 40, 60, 55}, 2);
+    add(WC_EDITW, L"", WS_BORDER, {70, 40, 200, 60}, 3);
+    add(WC_STATICW, L"&Back to the start", SS_LEFT, {10, 70, 200, 85}, 4);
+    add(WC_STATICW, L"More &names", SS_LEFT, {10, 90, 200, 105}, 5);
+    add(WC_STATICW, L"A text far too long for so small a place", SS_LEFT, {10, 110, 40, 125}, 6);
+    add(WC_BUTTONW, L"One", BS_PUSHBUTTON, {50, 130, 120, 150}, 7);
+    add(WC_BUTTONW, L"Two", BS_PUSHBUTTON, {100, 140, 170, 160}, 8);
+    add(WC_BUTTONW, L"Three", BS_PUSHBUTTON, {250, 170, 350, 190}, 9);
+    ShowWindow(surface.Get(), SW_SHOWNA);
+
+    const std::vector<std::wstring> faults = FaultsOfScreen(surface.Get());
+    const auto reports = [&](const std::wstring& part) {
+        return std::ranges::count_if(faults, [&](const std::wstring& fault) { return Contains(fault, part); });
+    };
+    EXPECT_EQ(reports(L"Edit 1 \"\" does not follow a label"), 1);
+    EXPECT_EQ(reports(L"Edit 3"), 0) << "it follows its label";
+    EXPECT_EQ(reports(L"Static 4 \"&Back to the start\" has the access key B of the sheet's Back and Next"), 1);
+    EXPECT_EQ(reports(L"Static 5 \"More &names\" has the access key N"), 1);
+    EXPECT_EQ(reports(L"Static 6 \"A text far too long"), 1);
+    EXPECT_EQ(reports(L"Button 7 \"One\" overlaps Button 8 \"Two\""), 1);
+    EXPECT_EQ(reports(L"Button 9 \"Three\" leaves its surface"), 1);
+    std::wstring all;
+    for (const std::wstring& fault : faults)
+    {
+        all += L"\n" + fault;
+    }
+    EXPECT_EQ(faults.size(), 6U) << Narrow(all);
+}
+
+TEST_F(Screens, ShowTheCertificateDialogWhole)
+{
+    Given(LoadScenario(L"password-user"));
+    CHvCertificateDialog dialog;
+    std::vector<std::wstring> faults;
+    const Meanwhile meanwhile([&] { return IsWindowVisible(dialog.Handle()); },
+                              [&] {
+                                  faults = FaultsOfScreen(dialog.Handle());
+                                  dialog.Post(WM_CLOSE);
+                              });
+    std::ignore = dialog.DoModal();
+    EXPECT_EQ(faults, std::vector<std::wstring>{});
+}
+
+TEST_F(Screens, FindEveryPictureThatTheyAskFor)
+{
+    constexpr int kMostSteps = 12;
+    for (int count = 1; count <= kMostSteps; ++count)
+    {
+        for (const bool manyColors : {true, false})
+        {
+            for (int step = 0; step < count; ++step)
+            {
+                const UINT id = CCustPropSheet::GetStepBitmapId(count, manyColors) + step;
+                EXPECT_TRUE(UniqueBitmap(LoadBitmapW(GetResourceModule(), MAKEINTRESOURCEW(id))))
+                    << "the header of step " << step + 1 << " of " << count << ", bitmap " << id;
+            }
+        }
+    }
+    EXPECT_TRUE(UniqueBitmap(LoadBitmapW(GetResourceModule(), MAKEINTRESOURCEW(IDB_KEY_STATES))));
+    for (const int icon : {IDI_WIZARD, IDI_NOTICE, IDI_CAUTION, IDI_CERTIFICATE})
+    {
+        EXPECT_TRUE(LoadImageW(GetResourceModule(), MAKEINTRESOURCEW(icon), IMAGE_ICON, 0, 0, LR_SHARED)) << icon;
+    }
 }
