@@ -1,5 +1,8 @@
 // What others have written goes into the wizard's texts as it is: no directive, placeholder or length changes it.
 #include "base/HvError.h"
+#include "base/LanguageModules.h"
+#include "base/RegistryKey.h"
+#include "com/ErrorCodes.h"
 #include "resource/Common.h"
 #include "resource/Files.h"
 #include "resource/StartUp.h"
@@ -40,5 +43,28 @@ TEST_F(FromOutside, AsAProductNameStandsAsItIs)
         std::wstring shown = L"<HV>!";
         names.FillInto(shown);
         EXPECT_EQ(shown, (text.empty() ? L"<HV>" : text) + L'!');
+    }
+}
+
+TEST_F(FromOutside, ALanguageSettingLeadsToNoOtherModule)
+{
+    std::vector<std::wstring> tags{L"..", L"..\\..\\standins", L"*", L"e?", L"C:\\standins"};
+    std::ranges::transform(kHostileTexts, std::back_inserter(tags), &HostileText::text);
+    for (const std::wstring& tag : tags)
+    {
+        SCOPED_TRACE(Narrow(tag.substr(0, 40)));
+        WriteRegistry(HKEY_CURRENT_USER, kLanguageKey, {{L"Current", tag}});
+        std::wstring path;
+        std::wstring chosen;
+        EXPECT_EQ(GetResourceDllPath(kUserInterfaceModuleValue, path, false, 0, &chosen), S_OK);
+        EXPECT_EQ(chosen, L"en");
+        EXPECT_TRUE(path.starts_with(kInstallFolder)) << Narrow(path);
+    }
+
+    for (const auto& [kind, text] : kHostileTexts)
+    {
+        SCOPED_TRACE(kind);
+        SetMachineValue(kProductKey, kMessageTableModuleValue, text);
+        EXPECT_EQ(TextOfCode(TssError::WrongSecret), LoadText(IDS_UNKNOWN_ERROR) + L"(0xe0290011)");
     }
 }

@@ -1,4 +1,5 @@
 // Whatever a user types into a field is refused in plain words or kept exactly as typed.
+#include "platform/files/LastWritten.h"
 #include "resource/Devices.h"
 #include "resource/Files.h"
 #include "resource/PlatformTexts.h"
@@ -28,8 +29,8 @@ std::wstring Lead(const std::wstring& text)
 class HostileFields : public InstalledTest
 {
 protected:
-    // Puts the text into each field and presses Next. A refusal is awaited and answered. Else the answer is what the
-    // first field held, which is all of the text unless the field has a limit.
+    // Puts the text into each field, if any, and presses Next. A refusal is awaited and answered. Else the answer is
+    // what the first field held, which is all of the text unless the field has a limit.
     static std::optional<std::wstring> Offer(WizardDriver& wizard, std::initializer_list<int> fields,
                                              const HostileText& offered, const Refusals& refusals)
     {
@@ -42,7 +43,7 @@ protected:
                 wizard.Paste(field, offered.text);
             }
         }
-        const std::wstring held = wizard.TextOf(*fields.begin());
+        const std::wstring held = fields.size() == 0 ? L"" : wizard.TextOf(*fields.begin());
         wizard.Next();
         if (const auto refusal = refusals.find(offered.kind); refusal != refusals.end())
         {
@@ -113,28 +114,38 @@ TEST_F(HostileFields, APinGoesToTheCardAsTyped)
     }
 }
 
-TEST_F(HostileFields, AResetFileIsWrittenWhereItWasTypedOrItsNameIsRefused)
+TEST_F(HostileFields, AResetFileIsWrittenWhereItWasTypedOrRememberedOrItsNameIsRefused)
 {
     const std::wstring badPath = Lead(LoadText(IDS_BAD_PATH));
     const Refusals refusals{
         {"empty", LoadText(IDS_RESET_FILE_NAME_MISSING)}, {"very long", badPath}, {"placeholder-like", badPath}};
-    for (const auto& [kind, name] : kHostileTexts)
+    for (const bool remembered : {false, true})
     {
-        SCOPED_TRACE(kind);
-        const std::wstring path = L"C:\\standins\\" + name + L".xml";
-        Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::PasswordReset, L"1"));
-        WizardDriver wizard;
-        GoOnUntil(wizard, ResetFile, GetScenario());
-        if (const auto held = Offer(wizard, {IDC_RESET_PATH}, {kind, path}, refusals))
+        for (const auto& [kind, name] : kHostileTexts)
         {
-            EXPECT_EQ(*held, path);
-            GoOnToTheEnd(wizard);
-            EXPECT_TRUE(IsValidResetFile(path));
-        }
-        else
-        {
-            wizard.ExpectPage(ResetFile);
-            EXPECT_TRUE(path.starts_with(wizard.TextOf(IDC_RESET_PATH))) << "the field holds what was typed";
+            SCOPED_TRACE(kind);
+            std::wstring path = L"C:\\standins\\" + name + L".xml";
+            Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::PasswordReset, L"1"));
+            ASSERT_TRUE(!remembered || AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_WRITE));
+            WizardDriver wizard;
+            GoOnUntil(wizard, ResetFile, GetScenario());
+            if (remembered)
+            {
+                EXPECT_EQ(wizard.TextOf(IDC_RESET_PATH), path) << "the same place is offered again";
+            }
+            const std::optional<std::wstring> held = remembered
+                                                         ? Offer(wizard, {}, {kind, path}, refusals)
+                                                         : Offer(wizard, {IDC_RESET_PATH}, {kind, path}, refusals);
+            if (held)
+            {
+                GoOnToTheEnd(wizard);
+                EXPECT_TRUE(IsValidResetFile(path));
+            }
+            else
+            {
+                wizard.ExpectPage(ResetFile);
+                EXPECT_TRUE(path.starts_with(wizard.TextOf(IDC_RESET_PATH))) << "the field holds what was given";
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "resource/Finish.h"
 #include "resource/PlatformTexts.h"
 #include "tests/support/Autopilot.h"
+#include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
 #include "toolkit/Gdi.h"
 #include "toolkit/Wnd.h"
@@ -44,13 +45,19 @@ TEST_F(Starting, WithoutOneOfItsFilesSaysWhich)
         {kProductKey, kPlatformTextModuleValue, L"Resource file <C_MrvTSSResDll> not found!"},
         {kCustomizationKey, L"Imaging", PlatformText(IDS_LOGO_MISSING)},
     };
+    std::vector<std::wstring> paths{L"C:\\missing"};
+    std::ranges::transform(kHostileTexts, std::back_inserter(paths), &HostileText::text);
     for (const auto& [key, name, message] : cases)
     {
-        Given(L"new-user-minimal");
-        SetMachineValue(key, name, L"C:\\missing");
-        WizardDriver wizard;
-        wizard.ExpectMessage(message);
-        wizard.ExpectExit();
+        for (const std::wstring& path : paths)
+        {
+            SCOPED_TRACE(Narrow(path.substr(0, 40)));
+            Given(L"new-user-minimal");
+            SetMachineValue(key, name, path);
+            WizardDriver wizard;
+            wizard.ExpectMessage(message);
+            wizard.ExpectExit();
+        }
     }
 }
 
