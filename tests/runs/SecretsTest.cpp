@@ -136,3 +136,42 @@ TEST_F(Discretion, TheProvidersDescriptionOfAFailureIsShownAsItIs)
         EXPECT_TRUE(Mentions(report.summary, std::wstring(Trim(FormatText(IDS_SELF_TEST_FAILED, text)))));
     }
 }
+
+TEST_F(Discretion, HostileTextPoliciesLeadToAnEndThatSaysWhatHappened)
+{
+    const wchar_t* const policies[] = {L"EmRecArchive",
+                                       L"ActionNoOwner",
+                                       L"BackupArchiveLocation",
+                                       L"EmergencyTokenPublicKeyLocation",
+                                       L"PasswordResetTokenPublicKeyLocation",
+                                       L"ServerConnection",
+                                       L"EnhancedAuthenticationProviders",
+                                       L"CertificateRequest",
+                                       L"EFSCertificateEnrollmentURL",
+                                       L"PSDValueName",
+                                       L"EmailTemplate",
+                                       L"EmailCertificateEnrollmentURL"};
+    for (const auto& [kind, text] : kHostileTexts)
+    {
+        SCOPED_TRACE(kind);
+        Given(LoadScenario(L"new-user").Set(L"choices", L"features", L"email, efs, drive, device"));
+        for (const wchar_t* policy : policies)
+        {
+            SetMachineValue(kPolicyKey, policy, text);
+        }
+        SetMachineValue(kProductKey, L"C_HvHelp", text);
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_EQ(report.exitCode, 0U);
+        // A text that does not fit a path is refused by the provider, which says so.
+        if (text.size() >= MAX_PATH)
+        {
+            EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+            EXPECT_TRUE(Mentions(report.summary, TextOfCode(E_FAIL)));
+        }
+        else
+        {
+            EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+            EXPECT_TRUE(KeyOpensWith(Password()));
+        }
+    }
+}
