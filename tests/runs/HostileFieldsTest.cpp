@@ -4,6 +4,7 @@
 #include "resource/Files.h"
 #include "resource/PlatformTexts.h"
 #include "resource/ResetFile.h"
+#include "resource/Secrets.h"
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "tests/support/Autopilot.h"
@@ -173,6 +174,28 @@ TEST_F(HostileFields, SecureEmailSettingsAreSavedUnderTheNameAsTyped)
         else
         {
             wizard.ExpectPage(EmailSettings);
+        }
+    }
+}
+
+TEST_F(HostileFields, AKeyIsProvenWithThePasswordExactlyAsTyped)
+{
+    // Made elsewhere, the key may have any password, and the very long one does not fit the field.
+    const Refusals refusals{{"empty", LoadText(IDS_PASSWORD_MISSING)}, {"very long", PlatformText(IDS_WRONG_PASSWORD)}};
+    for (const HostileText& offered : kHostileTexts)
+    {
+        SCOPED_TRACE(offered.kind);
+        Given(LoadScenario(L"password-user").Set(L"secrets", L"password", offered.text));
+        WizardDriver wizard(L"/PWDReset");
+        GoOnUntil(wizard, VerifyPassword, GetScenario());
+        if (Offer(wizard, {IDC_VERIFY_PASSWORD}, offered, refusals))
+        {
+            GoOnToTheEnd(wizard);
+            EXPECT_TRUE(IsValidResetFile(GetScenario().Section(L"choices").Text(L"reset-file")));
+        }
+        else
+        {
+            wizard.ExpectPage(VerifyPassword);
         }
     }
 }
