@@ -1,5 +1,7 @@
 // Whatever a user types into a field is refused in plain words or kept exactly as typed.
+#include "platform/files/Helper.h"
 #include "platform/files/LastWritten.h"
+#include "platform/files/PathParts.h"
 #include "resource/Devices.h"
 #include "resource/Files.h"
 #include "resource/PlatformTexts.h"
@@ -197,5 +199,24 @@ TEST_F(HostileFields, AKeyIsProvenWithThePasswordExactlyAsTyped)
         {
             wizard.ExpectPage(VerifyPassword);
         }
+    }
+}
+
+TEST_F(HostileFields, ACustomizedProductNameMakesNoFolderOutsideTheUsersDocuments)
+{
+    std::wstring documents;
+    ASSERT_TRUE(CHelper::GetSpecialFolder(documents, CSIDL_PERSONAL));
+    std::vector<std::wstring> names{L"..", L"..\\..", L"..\\..\\windows", L"C:\\standins", L"a\\b", L"."};
+    std::ranges::transform(kHostileTexts, std::back_inserter(names), &HostileText::text);
+    for (const std::wstring& name : names)
+    {
+        SCOPED_TRACE(Narrow(name.substr(0, 40)));
+        Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::PasswordReset, L"1"));
+        WriteRegistry(HKEY_LOCAL_MACHINE, kCustomizationKey, {{L"HV", name}});
+        WizardDriver wizard;
+        GoOnUntil(wizard, ResetFile, GetScenario());
+        const PathParts offered(wizard.TextOf(IDC_RESET_PATH));
+        EXPECT_TRUE(offered.folder.starts_with(PathParts(documents + L'\\').folder)) << Narrow(offered.Path());
+        EXPECT_FALSE(Contains(offered.Path(), L"\\..") || Contains(offered.Path(), L"\\.\\")) << Narrow(offered.Path());
     }
 }

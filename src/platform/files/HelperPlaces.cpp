@@ -19,6 +19,13 @@ bool RefuseAsBadPath()
     return false;
 }
 
+// The product's name can be customized, and becomes a folder's: it must name one folder, and no other place.
+bool IsOneFolderName(const std::wstring& name)
+{
+    return !name.empty() && name.find_first_of(L"\\/:*?\"<>|") == std::wstring::npos &&
+           name.find_first_not_of(L". ") != std::wstring::npos;
+}
+
 bool KeepOrUseProductFolder(std::wstring& folder, int parentCsidl)
 {
     if (CHelper::CheckFolderPath(folder))
@@ -31,7 +38,12 @@ bool KeepOrUseProductFolder(std::wstring& folder, int parentCsidl)
         return false;
     }
 
-    const std::wstring productFolder = WithBackslash(folder) + CCustString(LoadResString(IDS_PRODUCT_FOLDER));
+    const std::wstring name = CCustString(LoadResString(IDS_PRODUCT_FOLDER));
+    if (!IsOneFolderName(name))
+    {
+        return true; // as when the folder cannot be made
+    }
+    const std::wstring productFolder = WithBackslash(folder) + name;
     if (!CHelper::FileExists(productFolder))
     {
         if (!CreateDirectoryW(productFolder.c_str(), nullptr))
