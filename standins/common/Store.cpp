@@ -132,8 +132,11 @@ void WriteTextFile(const std::wstring& path, std::wstring_view text)
     Write(path, GENERIC_WRITE, CREATE_ALWAYS, text);
 }
 
+// Under Wine, two threads or processes that append to a file at once may both write at what was its end, and one line
+// is lost. So they take turns.
 void AppendToTextFile(const std::wstring& path, std::wstring_view text)
 {
+    const auto lock = LockStores();
     Write(path, FILE_APPEND_DATA, OPEN_ALWAYS, text);
 }
 

@@ -43,6 +43,7 @@ private:
 // A whole file in UTF-8. Reading answers nothing for a missing file; writing raises its failure.
 [[nodiscard]] std::optional<std::wstring> ReadTextFile(const std::wstring& path);
 void WriteTextFile(const std::wstring& path, std::wstring_view text);
+// Appends from several threads and processes at once keep all their lines.
 void AppendToTextFile(const std::wstring& path, std::wstring_view text);
 
 [[nodiscard]] std::wstring ToHex(std::span<const BYTE> bytes);
