@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 namespace
@@ -36,18 +37,35 @@ void PutOnClipboard(const std::wstring& text)
     SetClipboardData(CF_UNICODETEXT, memory.Detach());
     CloseClipboard();
 }
+
+// On a loaded machine, Wine now and then loses a new process before any of its code has run, and answers
+// ERROR_INTERNAL_ERROR. The wizard has done nothing then, so it is started again after a short pause.
+PROCESS_INFORMATION StartProgram(std::wstring commandLine)
+{
+    constexpr int kMostStarts = 3;
+    constexpr DWORD kPauseMilliseconds = 250;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    for (int start = 1;
+         !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+         ++start)
+    {
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || start == kMostStarts)
+        {
+            Fail(Format(L"the wizard cannot be started: error %u", error));
+        }
+        std::cerr << "The wizard is started again after error " << error << ".\n";
+        Sleep(kPauseMilliseconds);
+    }
+    return started;
+}
 } // namespace
 
 WizardDriver::WizardDriver(const std::wstring& switches)
 {
-    std::wstring commandLine = Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, switches);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-    {
-        Fail(Format(L"the wizard cannot be started: error %u", GetLastError()));
-    }
+    const PROCESS_INFORMATION started = StartProgram(Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, switches));
     const UniqueHandle thread(started.hThread);
     m_process.Reset(started.hProcess);
     m_processId = started.dwProcessId;
