@@ -18,8 +18,7 @@ struct Story
 {
     const wchar_t* scenario;
     const wchar_t* switches;
-    Values choices;
-    Values user;
+    std::initializer_list<ScenarioValue> values;
 };
 
 // Between them, these runs show every page of the wizard but these: a backup device that is no smart card, the count of
@@ -31,28 +30,38 @@ const WizardPageId kUnreached[] = {
     ChangeEnrollment};
 
 const Story kStories[] = {
-    {L"new-user", L"", {{L"device", L"password"}, {L"features", L"email, efs, drive, certificate"}}, {}},
-    {L"new-user", L"", {{L"device", L"smart-card"}, {L"features", L"none"}}, {}},
-    {L"new-user", L"", {{L"device", L"biometric"}, {L"features", L"none"}}, {}},
-    {L"password-user", L"/CfgFeatures", {{L"features", L"device"}, {L"device", L"smart-card"}}, {}},
-    {L"password-user", L"/CfgFeatures", {{L"features", L"device"}, {L"device", L"biometric"}}, {}},
-    {L"smart-card-user", L"/CfgFeatures", {{L"features", L"device"}, {L"device", L"password"}}, {}},
-    {L"biometric-user", L"/CfgFeatures", {{L"features", L"device"}, {L"device", L"password"}}, {}},
-    {L"smart-card-user", L"/CfgFeatures", {{L"features", L"email"}, {L"proof", L"passphrase"}}, {}},
-    {L"biometric-user", L"/CfgFeatures", {{L"features", L"efs"}}, {}},
-    {L"password-user", L"/PWDReset", {}, {}},
-    {L"smart-card-user", L"/PWDReset", {}, {}},
-    {L"biometric-user", L"/PWDReset", {}, {}},
-    {L"smart-card-user", L"/BackupAuthToken", {}, {}},
-    {L"biometric-user", L"/BackupAuthToken", {}, {}},
-    {L"smart-card-user", L"/SyncSecret", {}, {{L"pending", L"new-device"}}},
-    {L"biometric-user", L"/SyncSecret", {}, {{L"pending", L"new-device"}}},
-    {L"password-user", L"/CreatePSD", {}, {}},
-    {L"password-user", L"/ForceInit", {}, {}},
-    {L"password-user", L"/CfgFeatures", {{L"features", L"email"}}, {}},
-    {L"smart-card-user", L"/PWDReset", {{L"proof", L"passphrase"}}, {}},
-    {L"smart-card-user", L"", {{L"features", L"device"}, {L"proof", L"passphrase"}, {L"device", L"password"}}, {}},
-    {L"biometric-user", L"", {{L"features", L"device"}, {L"proof", L"passphrase"}, {L"device", L"password"}}, {}},
+    {L"new-user",
+     L"",
+     {{L"choices", L"device", L"password"}, {L"choices", L"features", L"email, efs, drive, certificate"}}},
+    {L"new-user", L"", {{L"choices", L"device", L"smart-card"}, {L"choices", L"features", L"none"}}},
+    {L"new-user", L"", {{L"choices", L"device", L"biometric"}, {L"choices", L"features", L"none"}}},
+    {L"password-user", L"/CfgFeatures", {{L"choices", L"features", L"device"}, {L"choices", L"device", L"smart-card"}}},
+    {L"password-user", L"/CfgFeatures", {{L"choices", L"features", L"device"}, {L"choices", L"device", L"biometric"}}},
+    {L"smart-card-user", L"/CfgFeatures", {{L"choices", L"features", L"device"}, {L"choices", L"device", L"password"}}},
+    {L"biometric-user", L"/CfgFeatures", {{L"choices", L"features", L"device"}, {L"choices", L"device", L"password"}}},
+    {L"smart-card-user", L"/CfgFeatures", {{L"choices", L"features", L"email"}, {L"choices", L"proof", L"passphrase"}}},
+    {L"biometric-user", L"/CfgFeatures", {{L"choices", L"features", L"efs"}}},
+    {L"password-user", L"/PWDReset", {}},
+    {L"smart-card-user", L"/PWDReset", {}},
+    {L"biometric-user", L"/PWDReset", {}},
+    {L"smart-card-user", L"/BackupAuthToken", {}},
+    {L"biometric-user", L"/BackupAuthToken", {}},
+    {L"smart-card-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
+    {L"biometric-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
+    {L"password-user", L"/CreatePSD", {}},
+    {L"password-user", L"/ForceInit", {}},
+    {L"password-user", L"/CfgFeatures", {{L"choices", L"features", L"email"}}},
+    {L"smart-card-user", L"/PWDReset", {{L"choices", L"proof", L"passphrase"}}},
+    {L"smart-card-user",
+     L"",
+     {{L"choices", L"features", L"device"},
+      {L"choices", L"proof", L"passphrase"},
+      {L"choices", L"device", L"password"}}},
+    {L"biometric-user",
+     L"",
+     {{L"choices", L"features", L"device"},
+      {L"choices", L"proof", L"passphrase"},
+      {L"choices", L"device", L"password"}}},
 };
 
 class Screens : public InstalledTest
@@ -60,15 +69,7 @@ class Screens : public InstalledTest
 protected:
     void Play(const Story& story)
     {
-        Scenario scenario = LoadScenario(story.scenario);
-        for (const auto& [what, choice] : story.choices)
-        {
-            scenario.Set(L"choices", what, choice);
-        }
-        for (const auto& [what, value] : story.user)
-        {
-            scenario.Set(L"user", what, value);
-        }
+        const Scenario scenario = LoadScenario(story.scenario, story.values);
         Given(scenario);
         WizardDriver wizard(story.switches);
         wizard.LookAtEachPage([&](WizardPageId page) {

@@ -10,6 +10,7 @@
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Devices.h"
+#include "tests/support/Installation.h"
 #include "tests/support/ListDriver.h"
 #include "toolkit/PropertySheet.h"
 
@@ -230,6 +231,16 @@ void GoOnUntil(WizardDriver& wizard, WizardPageId goal, const Scenario& scenario
         }
     }
     wizard.ExpectPage(goal);
+}
+
+Scenario LoadScenario(const std::wstring& name, std::initializer_list<ScenarioValue> values)
+{
+    Scenario scenario = LoadScenario(name);
+    for (const auto& [section, what, value] : values)
+    {
+        scenario.Set(section, what, value);
+    }
+    return scenario;
 }
 
 bool RunReport::Succeeded() const

@@ -16,6 +16,17 @@ struct RunReport
     DWORD exitCode = 0;
 };
 
+// A value of a scenario that a story sets: its section, name and value.
+struct ScenarioValue
+{
+    const wchar_t* section;
+    const wchar_t* name;
+    const wchar_t* value;
+};
+
+// The scenario of that name, with the values set.
+[[nodiscard]] Scenario LoadScenario(const std::wstring& name, std::initializer_list<ScenarioValue> values);
+
 // Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any.
 [[nodiscard]] RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches = {});
 // The same, with a wizard that has been started.

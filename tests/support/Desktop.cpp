@@ -91,6 +91,22 @@ std::vector<HWND> DescendantsOf(HWND window)
     return windows;
 }
 
+wchar_t AccessKeyOf(const std::wstring& text)
+{
+    for (size_t index = 0; index + 1 < text.size(); ++index)
+    {
+        if (text[index] == L'&')
+        {
+            if (text[index + 1] != L'&')
+            {
+                return text[index + 1];
+            }
+            ++index;
+        }
+    }
+    return 0;
+}
+
 bool IsMessageBox(HWND dialog)
 {
     const std::vector<HWND> controls = DescendantsOf(dialog);

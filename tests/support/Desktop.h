@@ -18,6 +18,9 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 [[nodiscard]] std::vector<HWND> VisibleDialogsOf(DWORD processId);
 [[nodiscard]] std::vector<HWND> DescendantsOf(HWND window);
 
+// The letter after a single ampersand of a control's text, or 0.
+[[nodiscard]] wchar_t AccessKeyOf(const std::wstring& text);
+
 [[nodiscard]] bool IsMessageBox(HWND dialog);
 [[nodiscard]] std::wstring MessageBoxText(HWND box);
 // Posts the click, because it may open a modal window.

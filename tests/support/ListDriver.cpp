@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+ListDriver::ListDriver(WizardDriver& wizard, int id) : m_wizard(wizard), m_list(wizard.Control(id))
+{
+    if (wizard.ByKeyboard())
+    {
+        wizard.Focus(m_list);
+    }
+}
+
 std::wstring ListDriver::Text(int row, int column) const
 {
     // The list takes pointers for its own process's.

@@ -6,7 +6,8 @@
 class ListDriver
 {
 public:
-    ListDriver(WizardDriver& wizard, int id) : m_wizard(wizard), m_list(wizard.Control(id)) {}
+    // With the keyboard, the user first tabs to the list.
+    ListDriver(WizardDriver& wizard, int id);
 
     [[nodiscard]] int RowCount() const { return static_cast<int>(Ask(m_list, LVM_GETITEMCOUNT)); }
     [[nodiscard]] std::wstring Text(int row, int column = 0) const;

@@ -234,26 +234,11 @@ void CheckPlaces(HWND surface, const std::vector<HWND>& controls, std::vector<st
     }
 }
 
-// The letter after a single ampersand, upper case, or 0.
+// Upper case, or 0.
 wchar_t AccessKeyOf(HWND control)
 {
-    if (IsStatic(control) && (GetWindowStyleBits(control) & SS_NOPREFIX))
-    {
-        return 0;
-    }
-    const std::wstring text = ReadText(control);
-    for (size_t index = 0; index + 1 < text.size(); ++index)
-    {
-        if (text[index] == L'&')
-        {
-            if (text[index + 1] != L'&')
-            {
-                return static_cast<wchar_t>(std::towupper(text[index + 1]));
-            }
-            ++index;
-        }
-    }
-    return 0;
+    const bool isPlain = IsStatic(control) && (GetWindowStyleBits(control) & SS_NOPREFIX);
+    return isPlain ? 0 : static_cast<wchar_t>(std::towupper(::AccessKeyOf(ReadText(control))));
 }
 
 void CheckAccessKeys(const std::vector<HWND>& controls, HWND sheet, std::vector<std::wstring>& faults)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <iostream>
 #include <stdexcept>
 
@@ -63,7 +64,7 @@ PROCESS_INFORMATION StartProgram(std::wstring commandLine)
 }
 } // namespace
 
-WizardDriver::WizardDriver(const std::wstring& switches)
+WizardDriver::WizardDriver(const std::wstring& switches, Hands hands) : m_hands(hands)
 {
     const PROCESS_INFORMATION started = StartProgram(Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, switches));
     const UniqueHandle thread(started.hThread);
@@ -267,11 +268,84 @@ bool WizardDriver::HasFocus(int id)
     return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread) && thread.hwndFocus == control;
 }
 
+HWND WizardDriver::FocusedWindow() const
+{
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    const HWND sheet = Sheet();
+    return sheet && GetGUIThreadInfo(GetWindowThreadProcessId(sheet, nullptr), &thread) ? thread.hwndFocus : nullptr;
+}
+
+// --- The keyboard
+
+void WizardDriver::PressKey(HWND window, UINT key)
+{
+    constexpr LPARAM kReleased = 0xC0000001;
+    PostMessageW(window, WM_KEYDOWN, key, 1);
+    PostMessageW(window, WM_KEYUP, key, kReleased);
+    Settle();
+}
+
+bool WizardDriver::PressAccessKey(HWND control)
+{
+    // A label's access key goes to the field after it.
+    const wchar_t key = !HasWindowClass(control, WC_EDITW) ? AccessKeyOf(ReadText(control)) : 0;
+    if (!key)
+    {
+        return false;
+    }
+    constexpr LPARAM kAltIsDown = 1 | (1 << 29);
+    PostMessageW(FocusedWindow(), WM_SYSCHAR, std::towlower(key), kAltIsDown);
+    Settle();
+    return true;
+}
+
+void WizardDriver::Focus(HWND control)
+{
+    constexpr int kMostTabs = 100;
+    for (int tab = 0; tab < kMostTabs; ++tab)
+    {
+        const HWND focused = FocusedWindow();
+        if (focused && (focused == control || IsChild(control, focused)))
+        {
+            return;
+        }
+        PressKey(focused ? focused : Sheet(), VK_TAB);
+    }
+    Fail(Format(L"Tab does not reach control %d", GetDlgCtrlID(control)));
+}
+
+// Escape cancels; a control with an access key takes Alt and that key; any other is reached with Tab and takes Space.
+void WizardDriver::Press(HWND control)
+{
+    if (GetDlgCtrlID(control) == IDCANCEL && !Popup())
+    {
+        PressKey(FocusedWindow(), VK_ESCAPE);
+    }
+    else if (!PressAccessKey(control))
+    {
+        Focus(control);
+        PressKey(control, VK_SPACE);
+    }
+}
+
 void WizardDriver::Type(int id, const std::wstring& text)
 {
     const HWND field = UsableControl(id);
-    Ask(field, EM_SETSEL, 0, -1);
-    Ask(field, WM_CLEAR);
+    if (ByKeyboard())
+    {
+        Focus(field);
+        PressKey(field, VK_END);
+        for (LRESULT left = Ask(field, WM_GETTEXTLENGTH); left > 0; --left)
+        {
+            PostMessageW(field, WM_CHAR, VK_BACK, 1);
+        }
+    }
+    else
+    {
+        Ask(field, EM_SETSEL, 0, -1);
+        Ask(field, WM_CLEAR);
+    }
     for (const wchar_t character : text)
     {
         PostMessageW(field, WM_CHAR, character, 1);
@@ -289,6 +363,11 @@ void WizardDriver::Paste(int id, const std::wstring& text)
 
 void WizardDriver::Click(int id)
 {
+    if (ByKeyboard())
+    {
+        Press(UsableControl(id));
+        return;
+    }
     PostClick(UsableControl(id));
     Settle();
 }
@@ -297,6 +376,11 @@ void WizardDriver::SetChecked(int id, bool checked)
 {
     if (IsChecked(id) != checked)
     {
+        if (ByKeyboard())
+        {
+            Press(UsableControl(id));
+            return;
+        }
         PostMessageW(UsableControl(id), BM_CLICK, 0, 0);
         Settle();
     }
@@ -323,7 +407,15 @@ void WizardDriver::Answer(HWND box, int answer)
     {
         Fail(Format(L"the message has no button %d", answer));
     }
-    PostClick(button);
+    if (ByKeyboard())
+    {
+        Focus(button);
+        PressKey(button, VK_SPACE);
+    }
+    else
+    {
+        PostClick(button);
+    }
     WaitUntil([=] { return !IsWindow(box); }, L"the message to close");
     Settle();
 }

@@ -7,13 +7,21 @@
 #include <functional>
 #include <optional>
 
+// How the user works the controls. With the keyboard, each action is the keys that reach it: Tab to a control, Alt and
+// its access key, Space, Escape, arrows and typed characters.
+enum class Hands
+{
+    Mouse,
+    Keyboard,
+};
+
 // Starts the installed wizard and works it as its user would. Every action returns once the wizard has dealt with it.
 // Whatever is not as the story says throws: another page, a missing control, an unexpected message box, a crash, a
 // hang.
 class WizardDriver
 {
 public:
-    explicit WizardDriver(const std::wstring& switches = {});
+    explicit WizardDriver(const std::wstring& switches = {}, Hands hands = Hands::Mouse);
     // Ends the program if it still runs.
     ~WizardDriver();
 
@@ -41,6 +49,9 @@ public:
     [[nodiscard]] bool IsEnabled(int id) { return IsWindowEnabled(Control(id)); }
     [[nodiscard]] bool IsVisible(int id) { return IsWindowVisible(Control(id)); }
     [[nodiscard]] bool HasFocus(int id);
+    [[nodiscard]] bool ByKeyboard() const { return m_hands == Hands::Keyboard; }
+    // Presses Tab until the control, or one inside it, has the focus.
+    void Focus(HWND control);
     [[nodiscard]] HWND Control(int id);
 
     // --- Message boxes and the end
@@ -72,8 +83,14 @@ private:
     [[nodiscard]] HWND PageWindow() const;
     [[nodiscard]] HWND UsableControl(int id);
     void RefuseSurprises();
+    [[nodiscard]] HWND FocusedWindow() const;
+    void PressKey(HWND window, UINT key);
+    // Alt and the access key of the control's text. False when its text has none.
+    bool PressAccessKey(HWND control);
+    void Press(HWND control);
 
     UniqueHandle m_process;
     DWORD m_processId = 0;
+    Hands m_hands;
     std::function<void(WizardPageId)> m_look;
 };
