@@ -1,6 +1,9 @@
+#include "certificates/HvCertificateDialog.h"
+#include "resource/CertificateDialog.h"
 #include "standins/common/Devices.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
+#include "tests/support/Meanwhile.h"
 
 namespace
 {
@@ -41,6 +44,18 @@ const KindOfRun kRuns[] = {
 
 class Keyboard : public InstalledTest
 {
+protected:
+    // A key as the dialog's own loop would take it, with the focus where it is now.
+    static void Press(UINT message, WPARAM key)
+    {
+        constexpr LPARAM kAltIsDown = 1 | (1 << 29);
+        MSG typed{GetFocus(), message, key, message == WM_SYSCHAR ? kAltIsDown : 1, 0, {}};
+        if (!CWnd::PreTranslate(typed))
+        {
+            TranslateMessage(&typed);
+            DispatchMessageW(&typed);
+        }
+    }
 };
 } // namespace
 
@@ -59,4 +74,23 @@ TEST_F(Keyboard, FinishesEachKindOfRun)
         const RunReport report = PlayWizard(wizard, scenario);
         EXPECT_TRUE(report.Succeeded()) << Narrow(report.title + L": " + report.summary);
     }
+}
+
+TEST_F(Keyboard, PicksACertificateInTheDialog)
+{
+    Given(LoadScenario(L"new-user", {{L"user", L"key", L"password"},
+                                     {L"certificates", L"A", L"efs, to 400"},
+                                     {L"certificates", L"B", L"efs, to 900"}}));
+    Certificate picked;
+    CHvCertificateDialog dialog(nullptr, picked, SecretString(Password()), 0, {});
+    const Meanwhile meanwhile([&] { return IsWindowVisible(dialog.Handle()); },
+                              [&] {
+                                  Press(WM_SYSCHAR, L't'); // to the list
+                                  EXPECT_EQ(GetFocus(), dialog.Item(IDC_CERT_LIST));
+                                  Press(WM_KEYDOWN, VK_HOME);
+                                  Press(WM_KEYDOWN, VK_DOWN);
+                                  Press(WM_SYSCHAR, L'u');
+                              });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(picked.Name(CertName::Subject), L"B");
 }
