@@ -36,6 +36,7 @@
 // The EFS certificate
 #define IDH_EFS_CERTIFICATE                  6010
 #define IDS_EFS_CERTIFICATE_TITLE            311
+#define IDS_EFS_CERTIFICATE_SUBTITLE         1497
 #define IDS_SELF_SIGNED_FORBIDDEN            317
 #define IDS_EFS_CERTIFICATE_INTRO            634
 #define IDS_EFS_CERTIFICATE_REPLACED         1496

@@ -13,7 +13,7 @@ constexpr DWORD kAnyCertificateType = 1;
 } // namespace
 
 CEFSCertificatePage::CEFSCertificatePage(const PageContext& context)
-    : CCertPage(context, WizardPageId::EfsCertificate, IDS_EFS_CERTIFICATE_TITLE, IDS_STEP_CERTIFICATE,
+    : CCertPage(context, WizardPageId::EfsCertificate, IDS_EFS_CERTIFICATE_TITLE, IDS_EFS_CERTIFICATE_SUBTITLE,
                 IDH_EFS_CERTIFICATE)
 {
 }

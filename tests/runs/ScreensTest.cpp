@@ -5,6 +5,7 @@
 #include "tests/support/Installation.h"
 #include "tests/support/Meanwhile.h"
 #include "tests/support/ScreenCheck.h"
+#include "toolkit/Gdi.h"
 #include "toolkit/Resources.h"
 
 #include <map>
@@ -124,10 +125,13 @@ TEST_F(Screens, ShowEveryPageWhole)
 TEST(ScreenCheck, FindsEachKindOfFault)
 {
     const UniqueWindow surface(
-        CreateWindowExW(0, L"#32770", L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr));
+        CreateWindowExW(0, L"#32770", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
+    // The places are for 96 DPI.
+    const int dpi = GetDeviceCaps(WindowDC().Get(), LOGPIXELSY);
+    const auto scaled = [=](LONG pixels) { return MulDiv(pixels, dpi, USER_DEFAULT_SCREEN_DPI); };
     const auto add = [&](const wchar_t* className, const wchar_t* text, DWORD style, RECT place, int id) {
-        CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                        place.right - place.left, place.bottom - place.top, surface.Get(),
+        CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, scaled(place.left), scaled(place.top),
+                        scaled(place.right - place.left), scaled(place.bottom - place.top), surface.Get(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     };
     add(WC_EDITW, L"", WS_BORDER, {10, 10, 100, 30}, 1);
@@ -139,6 +143,7 @@ TEST(ScreenCheck, FindsEachKindOfFault)
     add(WC_BUTTONW, L"One", BS_PUSHBUTTON, {50, 130, 120, 150}, 7);
     add(WC_BUTTONW, L"Two", BS_PUSHBUTTON, {100, 140, 170, 160}, 8);
     add(WC_BUTTONW, L"Three", BS_PUSHBUTTON, {250, 170, 350, 190}, 9);
+    SetWindowPos(surface.Get(), nullptr, 0, 0, scaled(300), scaled(200), SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(surface.Get(), SW_SHOWNA);
 
     const std::vector<std::wstring> faults = FaultsOfScreen(surface.Get());
