@@ -58,6 +58,7 @@ public:
     // While on, the first window that takes the activation from the sheet gets it back whenever the sheet is activated.
     void SetActivationHandBack(bool on);
 
+    // Only recorded: nothing reads it back, and the outcome of a run is on CData's error list.
     void SetResult(HRESULT result) { m_result = result; }
 
 protected:
