@@ -6,6 +6,7 @@
 #include "shell/Messages.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
@@ -60,7 +61,8 @@ void CPwdEdit::SetMasked(bool masked)
     InvalidateRect(Handle(), nullptr, TRUE);
     if (!masked)
     {
-        DisableIme();
+        // It fails only where no input method is loaded, and then there is none to keep out.
+        std::ignore = DisableIme();
     }
 }
 

@@ -13,7 +13,7 @@ public:
     explicit CStringentPwdEditBase(HMODULE textModule) : m_textModule(textModule) {}
 
     // Keeps an input method from learning what is typed. 0, or the Win32 error that says why it could not.
-    DWORD DisableIme() const;
+    [[nodiscard]] DWORD DisableIme() const;
 
 protected:
     PlatformTextModule m_textModule;
