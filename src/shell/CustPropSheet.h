@@ -32,7 +32,8 @@ public:
     // The lowest id, wherever it stands in the run.
     [[nodiscard]] bool IsFirstPage(WizardPageId id) const;
 
-    // Shows the nearest page that is switched on, counting from the given index plus the page offset.
+    // Shows the nearest page that is switched on, counting from the given index plus the page offset. False when there
+    // is none, and then the page and the offset stay.
     bool MoveToEnabledPage(int from, Direction direction);
     // The next move leaps over that many pages more.
     void SetPageOffset(int offset) { m_pageOffset = offset; }
