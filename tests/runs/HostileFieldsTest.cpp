@@ -4,11 +4,13 @@
 #include "platform/files/PathParts.h"
 #include "resource/Devices.h"
 #include "resource/Files.h"
+#include "resource/Finish.h"
 #include "resource/PlatformTexts.h"
 #include "resource/ResetFile.h"
 #include "resource/Secrets.h"
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
@@ -218,5 +220,34 @@ TEST_F(HostileFields, ACustomizedProductNameMakesNoFolderOutsideTheUsersDocument
         const PathParts offered(wizard.TextOf(IDC_RESET_PATH));
         EXPECT_TRUE(offered.folder.starts_with(PathParts(documents + L'\\').folder)) << Narrow(offered.Path());
         EXPECT_FALSE(Contains(offered.Path(), L"\\..") || Contains(offered.Path(), L"\\.\\")) << Narrow(offered.Path());
+    }
+}
+
+TEST_F(HostileFields, ASecureDriveIsConfirmedAndReportedUnderItsLabelAsTyped)
+{
+    // The label is typed into the drive component's own page, and its texts come back from the component.
+    const Refusals refusals{{"empty", L"Type a name for the drive"}};
+    for (const HostileText& offered : kHostileTexts)
+    {
+        SCOPED_TRACE(offered.kind);
+        Given(L"password-user");
+        WizardDriver wizard(L"/CreatePSD");
+        GoOnUntil(wizard, SecureDrivePageId(1), GetScenario());
+        wizard.Type(DriveControl::Letter, L"T");
+        const std::optional<std::wstring> held = Offer(wizard, {DriveControl::Label}, offered, refusals);
+        if (!held)
+        {
+            continue;
+        }
+        const std::wstring quoted = L"\"" + *held + L"\"";
+        wizard.Pass(SecureDrivePageId(3));
+        wizard.ExpectPage(ConfirmFeatures);
+        EXPECT_TRUE(Mentions(wizard.TextOf(IDC_CONFIRM_SUMMARY), quoted + L" (T:)"));
+        wizard.Pass(ConfirmFeatures);
+        wizard.ExpectPage(Finish);
+        EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), L"Secure drive " + quoted));
+        wizard.Finish();
+        EXPECT_EQ(Split(ProviderStore().Read().Text(ProviderKey::Drive(L"T")), L',').front(), *held)
+            << "before its marks";
     }
 }
