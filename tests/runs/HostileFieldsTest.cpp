@@ -10,6 +10,7 @@
 #include "resource/Secrets.h"
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
+#include "standins/common/Devices.h"
 #include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/HostileTexts.h"
@@ -87,6 +88,35 @@ TEST_F(HostileFields, APasswordIsRefusedInPlainWordsOrOpensTheKeyAsTyped)
         {
             wizard.ExpectPage(NewUserPassword);
             EXPECT_EQ(wizard.TextOf(IDC_NEW_PASSWORD), L"") << "a refused password is not kept";
+        }
+    }
+}
+
+TEST_F(HostileFields, ABackupPassphraseIsRefusedInPlainWordsOrKeptOnTheCardAsTyped)
+{
+    const Refusals refusals{{"empty", Lead(LoadText(IDS_PASSPHRASE_TOO_SHORT))},
+                            {"very long", Lead(LoadText(IDS_PASSPHRASE_TOO_LONG))},
+                            {"non-Latin", LoadText(IDS_PASSPHRASE_REFUSED)}};
+    for (const auto& [kind, text] : kHostileTexts)
+    {
+        SCOPED_TRACE(kind);
+        // Twice, to reach the length that a passphrase needs.
+        const HostileText offered{kind, text.empty() ? text : text + L' ' + text};
+        Given(LoadScenario(L"new-user")
+                  .Set(L"choices", L"device", kSmartCard.name)
+                  .Set(L"choices", L"features", L"none"));
+        WizardDriver wizard;
+        GoOnUntil(wizard, SmartCardPassphrase, GetScenario());
+        if (const auto held = Offer(wizard, {IDC_NEW_PASSPHRASE, IDC_CONFIRM_PASSPHRASE}, offered, refusals))
+        {
+            EXPECT_EQ(*held, offered.text);
+            GoOnToTheEnd(wizard);
+            ASSERT_EQ(kSmartCard.Records().size(), 1U);
+            EXPECT_EQ(kSmartCard.Records()[0].digest, DigestOf(offered.text));
+        }
+        else
+        {
+            wizard.ExpectPage(SmartCardPassphrase);
         }
     }
 }
