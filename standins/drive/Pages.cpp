@@ -27,7 +27,8 @@ private:
                       {102, 77, 194, 10});
             break;
         case kSizePage:
-            AddIntro(L"The drive takes up its whole size on your disk from the start, however little you store on it.");
+            AddIntro(
+                L"The drive takes up all of its size on your disk from the start, however little you store on it.");
             AddField(L"&Size in megabytes:", std::to_wstring(order.chosenMegabytes), DriveControl::Size,
                      {102, 37, 50, 14}, ES_NUMBER);
             break;

@@ -1,6 +1,7 @@
 #include "certificates/HvCertificateDialog.h"
 #include "resource/Pictures.h"
 #include "shell/CustPropSheet.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 #include "tests/support/Meanwhile.h"
@@ -9,6 +10,7 @@
 #include "toolkit/Resources.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 using enum WizardPageId;
@@ -20,15 +22,17 @@ struct Story
     const wchar_t* scenario;
     const wchar_t* switches;
     std::initializer_list<ScenarioValue> values;
+    // A check box that the user ticks on the way, to be shown a page more.
+    std::optional<std::pair<WizardPageId, int>> tick = {};
 };
 
 // Between them, these runs show every page of the wizard but these: a backup device that is no smart card, the count of
 // devices, the certificate request, the secure-drive pages that the stand-in component does not have, and the change
 // of a PIN or an enrollment.
-const WizardPageId kUnreached[] = {
-    BackupEnrollment,     DeviceCount,          CertificateRequest,   SecureDrivePageId(2), SecureDrivePageId(4),
-    SecureDrivePageId(5), SecureDrivePageId(6), SecureDrivePageId(7), LastSecureDrive,      ChangePin,
-    ChangeEnrollment};
+const WizardPageId kUnreached[] = {BackupEnrollment,     DeviceCount,          CertificateRequest,
+                                   SecureDrivePageId(4), SecureDrivePageId(5), SecureDrivePageId(6),
+                                   SecureDrivePageId(7), LastSecureDrive,      ChangePin,
+                                   ChangeEnrollment};
 
 const Story kStories[] = {
     {L"new-user",
@@ -49,7 +53,7 @@ const Story kStories[] = {
     {L"biometric-user", L"/BackupAuthToken", {}},
     {L"smart-card-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
     {L"biometric-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
-    {L"password-user", L"/CreatePSD", {}},
+    {L"password-user", L"/CreatePSD", {}, {{SecureDrivePageId(1), DriveControl::ChooseSize}}},
     {L"password-user", L"/ForceInit", {}},
     {L"password-user", L"/CfgFeatures", {{L"choices", L"features", L"email"}}},
     {L"smart-card-user", L"/PWDReset", {{L"choices", L"proof", L"passphrase"}}},
@@ -81,6 +85,11 @@ protected:
                 m_faults[page].insert(fault);
             }
         });
+        if (story.tick)
+        {
+            GoOnUntil(wizard, story.tick->first, scenario);
+            wizard.SetChecked(story.tick->second);
+        }
         std::ignore = PlayWizard(wizard, scenario); // how the run ends is for the other tests
     }
 
