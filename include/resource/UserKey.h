@@ -55,6 +55,7 @@
 #define IDS_CONFIRM_SUBTITLE                 305
 #define IDS_WILL_USE_SMART_CARD              335
 #define IDS_WILL_USE_DEVICE                  359
+#define IDS_WILL_SYNCHRONIZE                 1498
 #define IDS_SECURE_DRIVES_NOTICE             1485
 
 // The confirmation of the user key

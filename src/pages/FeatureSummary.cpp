@@ -1,7 +1,6 @@
 #include "pages/FeatureSummary.h"
 
 #include "base/CustString.h"
-#include "resource/DeviceChoice.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
@@ -24,7 +23,7 @@ std::wstring DescribeAuthentication(const PlannedWork& plan)
     }
     if (!isChosen || !plan.newDevice)
     {
-        return plan.synchronizes ? FormatText(IDS_DEVICE_LINE, LoadText(IDS_SYNCHRONIZE_SUBTITLE)) : L"";
+        return plan.synchronizes ? LoadText(IDS_WILL_SYNCHRONIZE) : L"";
     }
     if (plan.newDevice == DeviceType::None)
     {

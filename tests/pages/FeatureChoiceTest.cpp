@@ -76,7 +76,7 @@ TEST(FeatureChoices, EachLeavesItsOwnPagesOn)
 TEST_F(WorkSummaries, PromiseOnlyWhatCanBeDone)
 {
     const auto line = [](UINT id) { return LoadText(id) + kLineBreak; };
-    const std::wstring synchronize = FormatText(IDS_DEVICE_LINE, LoadText(IDS_SYNCHRONIZE_SUBTITLE));
+    const std::wstring synchronize = LoadText(IDS_WILL_SYNCHRONIZE);
     const std::tuple<PlannedWork, std::wstring, std::wstring> cases[] = {
         {{.selected = {SecureEmail}}, L"", L""},
         {{.selected = FeatureSet::All(), .emailAvailable = true, .driveText = L"Drive", .updatesDrives = true, .newDevice = DeviceType::SmartCard},
