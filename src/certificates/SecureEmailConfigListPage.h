@@ -4,6 +4,7 @@
 #include "shell/CustPropPage.h"
 #include "toolkit/ListCtrl.h"
 
+// The type of the page's list. It adds nothing to a plain one.
 class CConfigListCtrl : public CListCtrl
 {
 };
