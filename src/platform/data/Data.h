@@ -170,8 +170,10 @@ public:
 
     [[nodiscard]] FolderChoices& GetFolderChoices() { return m_folderChoices; }
     [[nodiscard]] bool IsEFSSelected() const { return IsFeatureSelected(WizardFeature::EncryptedFolder); }
+    // The user has skipped the folder on its page: none is made, and file encryption is left without a certificate.
     [[nodiscard]] bool IsEFSFolderSkipped() const { return m_efsFolderSkipped; }
     void SetEFSFolderSkipped(bool skipped) { m_efsFolderSkipped = skipped; }
+    // Set with the one above: the certificate page then accepts any choice.
     [[nodiscard]] bool IsEFSSkipped() const { return m_efsSkipped; }
     void SetEFSSkipped(bool skipped) { m_efsSkipped = skipped; }
     [[nodiscard]] bool IsUseExistingEFSCertificate() const { return m_useExistingEfsCertificate; }
