@@ -47,6 +47,7 @@ protected:
                                          std::wstring& hint);
     // A CertState.
     [[nodiscard]] bool ReadCertState(const Certificate& certificate, DWORD& state, LONG feature);
+    // Whether the certificate's key is at hand; `hasKey` stays as it was when that cannot be read.
     [[nodiscard]] bool ReadCertFlag(const Certificate& certificate, bool& hasKey);
     void Fail(HRESULT code, ErrorSource source = ErrorSourceProvider);
 
