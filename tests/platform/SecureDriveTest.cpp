@@ -128,14 +128,19 @@ TEST_F(DriveClient, TakesEveryFailureOfTheOperationForOne)
     }
 }
 
-TEST_F(DriveClient, HandsThePasswordOverAndTakesItBackWithoutTheProvider)
+TEST_F(DriveClient, HandsThePasswordOverAndTakesItBackWithoutTheProviderOrANewContext)
 {
     EXPECT_EQ(ResultOf([&] { drive.PassPasswordToCSP(SecretString(L"wrong")); }), TssError::WrongSecret);
-    EXPECT_TRUE(drive.PassPasswordToCSP(SecretString(Password())));
-    Fault{.call = L"CertStore.GetCertificates", .fromThenOn = true}.Arm();
-    EXPECT_TRUE(drive.PassPasswordToCSP({}));
-    EXPECT_EQ(Calls({L"Csp.SetPin", L"Csp.ClearPin"}).back(), L"Csp.ClearPin");
+    for (const wchar_t* failing : {L"CertStore.GetCertificates", L"Csp.AcquireContext"})
+    {
+        EXPECT_TRUE(drive.PassPasswordToCSP(SecretString(Password())));
+        Fault{.call = failing, .fromThenOn = true}.Arm();
+        EXPECT_TRUE(drive.PassPasswordToCSP({})) << Narrow(failing);
+        EXPECT_EQ(Calls({L"Csp.SetPin", L"Csp.ClearPin"}).back(), L"Csp.ClearPin");
+        Fault::Disarm();
+    }
     EXPECT_EQ(Calls({L"Csp.Acquire"}).size(), Calls({L"Csp.Release"}).size());
+    Fault{.call = L"CertStore.GetCertificates", .fromThenOn = true}.Arm();
     EXPECT_EQ(ResultOf([&] { drive.PassPasswordToCSP(SecretString(Password())); }), E_FAIL);
 
     Given(LoadScenario(L"new-user").Set(L"user", L"key", L"password"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Hashing.h"
 #include "platform/data/PageSwitch.h"
 #include "toolkit/Secret.h"
 
@@ -49,8 +50,9 @@ public:
     [[nodiscard]] const std::wstring& GetString() const { return m_operationText; }
     void SetString(std::wstring text) { m_operationText = std::move(text); }
 
-    // Gives the cryptographic provider the password of the user's key; an empty one takes it back. False: the user has
-    // no certificate, and nothing was done. Raises what fails, a refused password as TssError::WrongSecret.
+    // Gives the cryptographic provider the password of the user's key; an empty one takes back what was given, if
+    // anything. False: the user has no certificate, and nothing was done. Raises what fails, a refused password as
+    // TssError::WrongSecret.
     bool PassPasswordToCSP(const SecretString& password);
 
     // --- Failures
@@ -75,6 +77,6 @@ private:
     std::optional<HRESULT> m_failure; // the first one; S_OK when the component had no page to start with
     HRESULT m_lastResult = S_OK;
     std::wstring m_operationText;
-    std::wstring m_keyContainer; // to which the password went
+    UniqueCryptProvider m_pinContext; // that holds the password, until it is taken back
     std::atomic<bool> m_executing = false;
 };

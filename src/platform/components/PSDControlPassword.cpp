@@ -39,11 +39,17 @@ SecretBytes ToPin(std::wstring_view password)
     return pin;
 }
 
-void SetPin(const std::wstring& container, const SecretString& password)
+UniqueCryptProvider AcquireContext(const std::wstring& container)
 {
     UniqueCryptProvider context;
     ThrowLastErrorIf(
         !CryptAcquireContextW(context.Put(), container.c_str(), KeyProviderName::Tpm, PROV_RSA_FULL, CRYPT_SILENT));
+    return context;
+}
+
+// An empty password takes the PIN back.
+void SetPin(const UniqueCryptProvider& context, const SecretString& password)
+{
     const SecretBytes pin = ToPin(password.View());
     if (!CryptSetProvParam(context.Get(), PP_KEYEXCHANGE_PIN, password.IsEmpty() ? nullptr : pin.data(), 0))
     {
@@ -55,15 +61,23 @@ void SetPin(const std::wstring& container, const SecretString& password)
 
 bool CPSDControl::PassPasswordToCSP(const SecretString& password)
 {
-    // Taking the password back must not depend on the management provider's answering once more.
-    if (!password.IsEmpty() || m_keyContainer.empty())
+    // Taking the password back must depend neither on the management provider's answering once more nor on the
+    // cryptographic provider's opening another context, so the one that took it is kept until then.
+    if (password.IsEmpty())
     {
-        m_keyContainer = FindKeyContainer(m_provider);
+        if (const UniqueCryptProvider context = std::move(m_pinContext))
+        {
+            SetPin(context, password);
+        }
+        return true;
     }
-    if (m_keyContainer.empty())
+    const std::wstring container = FindKeyContainer(m_provider);
+    if (container.empty())
     {
         return false;
     }
-    SetPin(m_keyContainer, password);
+    UniqueCryptProvider context = AcquireContext(container);
+    SetPin(context, password);
+    m_pinContext = std::move(context);
     return true;
 }
