@@ -21,7 +21,9 @@ std::wstring FindKeyContainer(CMgtPrvWrapper& provider)
     {
         return {};
     }
-    std::wstring container = count == 1 ? certificates.Item(1).KeyContainer() : L"";
+    // More than one would leave the password's owner to chance.
+    ThrowIfFailed(count == 1 ? S_OK : E_FAIL);
+    std::wstring container = certificates.Item(1).KeyContainer();
     ThrowIfFailed(container.empty() ? E_FAIL : S_OK);
     return container;
 }
