@@ -41,7 +41,12 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
 {
     std::optional<HRESULT> result;
     bool kills = false;
-    FaultStore().Update([&](Values& fault) {
+    const Store store = FaultStore();
+    if (store.IsEmpty())
+    {
+        return result;
+    }
+    store.Update([&](Values& fault) {
         const std::wstring wanted = fault.Text(L"call");
         if (fault.empty() || !(wanted.empty() || call == wanted || call.starts_with(wanted + L' ')))
         {

@@ -88,6 +88,13 @@ Values Store::Read() const
     return values;
 }
 
+bool Store::IsEmpty() const
+{
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    return !GetFileAttributesExW(m_path.c_str(), GetFileExInfoStandard, &file) ||
+           (file.nFileSizeHigh == 0 && file.nFileSizeLow == 0);
+}
+
 void Store::Update(const std::function<void(Values&)>& change) const
 {
     const auto lock = LockStores();

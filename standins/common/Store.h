@@ -32,6 +32,8 @@ public:
     explicit Store(const std::wstring& name);
 
     [[nodiscard]] Values Read() const;
+    // Without taking the lock, which costs more than the answer: a store is only ever replaced as a whole.
+    [[nodiscard]] bool IsEmpty() const;
     // All of the change or none of it, also when the process is killed meanwhile or another one changes the file too.
     void Update(const std::function<void(Values&)>& change) const;
     void Set(const std::wstring& name, const std::wstring& value) const;
