@@ -51,6 +51,11 @@ UINT CWizPropSheet::GetStepCaptionId(WizardPageId id) const
     return StepCaptionOf(id, m_data.GetWizardMode());
 }
 
+void CWizPropSheet::OnFirstIdle()
+{
+    m_data.StartLoadingPasswordFilters();
+}
+
 std::vector<UINT> CWizPropSheet::BuildStepList() const
 {
     return StepsOf(m_data.CopyPageSequence(), m_data.GetWizardMode());

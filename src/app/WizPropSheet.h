@@ -15,6 +15,7 @@ protected:
     UINT GetIconId() const override;
     UINT GetStepCaptionId(WizardPageId id) const override;
     std::vector<UINT> BuildStepList() const override;
+    void OnFirstIdle() override;
 
 private:
     void LoadHelpPath();

@@ -155,8 +155,18 @@ void CPropertySheet::RunMessageLoop()
 {
     // A modeless sheet tells that it is done by having no current page.
     MSG message;
-    while (Send(PSM_GETCURRENTPAGEHWND) && GetMessageW(&message, nullptr, 0, 0) > 0)
+    bool wasIdle = false;
+    while (Send(PSM_GETCURRENTPAGEHWND))
     {
+        if (!wasIdle && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+        {
+            wasIdle = true;
+            OnFirstIdle();
+        }
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+        {
+            break;
+        }
         if (!PreTranslate(message))
         {
             TranslateMessage(&message);

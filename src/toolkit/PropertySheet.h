@@ -79,6 +79,8 @@ protected:
 
     // The window exists, and no page does yet.
     virtual void OnInitDialog() {}
+    // Once, when the first page has been shown and painted, and no message waits.
+    virtual void OnFirstIdle() {}
     bool PreTranslateMessage(MSG& message) override;
 
 private:

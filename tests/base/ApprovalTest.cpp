@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 using namespace ApprovalFlag;
 
@@ -106,9 +107,16 @@ protected:
         return path;
     }
 
-    static bool GetsLoaded(const std::wstring& path)
+    // The plug-ins are made for the first check, after a search on a thread of its own or, without one, by the check.
+    static bool GetsLoaded(const std::wstring& path, bool searchAhead = true)
     {
-        CPwdFilterMap().Load();
+        CPwdFilterMap filters;
+        if (searchAhead)
+        {
+            filters.StartLoading();
+        }
+        std::wstring reason;
+        std::ignore = filters.CheckPassword(SecretString(L"any"), reason);
         return GetModuleHandleW(path.c_str()) != nullptr;
     }
 
@@ -127,15 +135,17 @@ TEST_F(Approval, AcceptsEachKindOfHonestSignature)
         {"SDK", {.signature = Made(L"sdk.zqsign")}, CatalogNotTrusted + NoProductSignature},
         {"foreign catalog", {Filter(), Made(L"other-root.cat"), Made(L"product.zqsign")}, WrongSigner},
     };
+    bool searchAhead = false;
     for (const auto& [name, files, expectedFlags] : cases)
     {
         SCOPED_TRACE(name);
+        searchAhead = !searchAhead;
         const std::wstring path = Register(files);
         DWORD flags = Unexpected;
         EXPECT_EQ(VerifyModule(path, &flags), S_OK);
         EXPECT_EQ(flags, expectedFlags);
         EXPECT_EQ(VerifyModuleAuthenticode(path) == S_OK, !files.signature) << "a device needs its catalog";
-        EXPECT_TRUE(GetsLoaded(path));
+        EXPECT_TRUE(GetsLoaded(path, searchAhead));
     }
 }
 

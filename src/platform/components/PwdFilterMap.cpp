@@ -2,41 +2,80 @@
 
 #include "base/approval/ModuleApproval.h"
 
+#include <set>
 #include <tuple>
 
 #include <comcat.h>
 
-void CPwdFilterMap::Load() noexcept
+void CPwdFilterMap::StartLoading() noexcept
+{
+    if (!m_made && !m_search.joinable())
+    {
+        // Without a thread, the first check looks for them itself.
+        std::ignore = ResultOf([this] {
+            m_search = std::jthread([this] {
+                const Apartment apartment(COINIT_MULTITHREADED);
+                m_approved = FindApproved();
+            });
+        });
+    }
+}
+
+std::vector<CLSID> CPwdFilterMap::FindApproved() noexcept
 {
     constexpr ULONG kWhateverTheyRequire = ~0UL;
+    std::vector<CLSID> approved;
+    std::set<std::wstring> paths;
     // The wizard works without filters, and keeps those that it found before a failure.
-    std::ignore = ResultOf([this] {
+    std::ignore = ResultOf([&] {
         CATID category = CATID_PwdFilter;
         ComPtr<IEnumGUID> classes;
         ThrowIfFailed(CreateInstance<ICatInformation>(CLSID_StdComponentCategoriesMgr)
                           ->EnumClassesOfCategories(1, &category, kWhateverTheyRequire, nullptr, classes.Put()));
         for (CLSID classId{}; classes->Next(1, &classId, nullptr) == S_OK;)
         {
-            Add(classId);
+            std::wstring path;
+            if (GetComServerPathFromClsid(classId, path) == S_OK && !paths.contains(path) && VerifyModule(path) == S_OK)
+            {
+                paths.insert(path);
+                approved.push_back(classId);
+            }
         }
     });
+    return approved;
 }
 
-void CPwdFilterMap::Add(REFCLSID classId)
+const std::map<std::wstring, ComPtr<IPwdFilter>>& CPwdFilterMap::Filters() const
 {
-    std::wstring path;
-    ComPtr<IPwdFilter> filter;
-    if (GetComServerPathFromClsid(classId, path) == S_OK && !m_filters.contains(path) && VerifyModule(path) == S_OK &&
-        SUCCEEDED(ResultOf([&] { filter = CreateInstance<IPwdFilter>(classId); })))
+    if (!m_made)
     {
-        m_filters.emplace(path, filter);
+        m_made = true;
+        if (m_search.joinable())
+        {
+            m_search.join();
+        }
+        else
+        {
+            m_approved = FindApproved();
+        }
+        for (const CLSID& classId : m_approved)
+        {
+            std::wstring path;
+            ComPtr<IPwdFilter> filter;
+            if (GetComServerPathFromClsid(classId, path) == S_OK &&
+                SUCCEEDED(ResultOf([&] { filter = CreateInstance<IPwdFilter>(classId); })))
+            {
+                m_filters.emplace(path, filter);
+            }
+        }
     }
+    return m_filters;
 }
 
 template <typename Check>
 bool CPwdFilterMap::Accepts(Check check, std::wstring& message) const
 {
-    for (const auto& [path, filter] : m_filters)
+    for (const auto& [path, filter] : Filters())
     {
         LONG refusal = 0;
         DWORD detail = 0;

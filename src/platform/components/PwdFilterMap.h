@@ -5,23 +5,36 @@
 
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The password-filter plug-ins of the run. The first one that refuses decides; one that fails does not object.
 class CPwdFilterMap
 {
 public:
-    // Finds the plug-ins. One that is not approved or cannot be made is left out without a word.
-    void Load() noexcept;
+    CPwdFilterMap() = default;
+    CPwdFilterMap(const CPwdFilterMap&) = delete; // the search writes into this one
+    CPwdFilterMap& operator=(const CPwdFilterMap&) = delete;
+
+    // Starts looking for the plug-ins on a thread of its own: that goes through every registered class, which takes
+    // longer than the rest of the start. The first check waits for the search, or searches itself, and makes the
+    // plug-ins. One that is not approved or cannot be made is left out without a word.
+    void StartLoading() noexcept;
 
     // False for a refusal; `message` then gets the plug-in's reason, if it gives one.
     [[nodiscard]] bool CheckChar(wchar_t character, DWORD keyFlags, std::wstring& message) const;
     [[nodiscard]] bool CheckPassword(const SecretString& password, std::wstring& message) const;
 
 private:
-    void Add(REFCLSID classId);
+    [[nodiscard]] static std::vector<CLSID> FindApproved() noexcept;
+    // Loads them, once.
+    [[nodiscard]] const std::map<std::wstring, ComPtr<IPwdFilter>>& Filters() const;
     template <typename Check>
     [[nodiscard]] bool Accepts(Check check, std::wstring& message) const;
 
     // By the path of their server, which is also the order in which they are asked.
-    std::map<std::wstring, ComPtr<IPwdFilter>> m_filters;
+    mutable std::map<std::wstring, ComPtr<IPwdFilter>> m_filters;
+    mutable std::vector<CLSID> m_approved; // by the search, until it has been joined
+    mutable bool m_made = false;
+    mutable std::jthread m_search;
 };

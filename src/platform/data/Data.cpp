@@ -73,7 +73,6 @@ void CData::Init(const CCmdLine& commandLine, HMODULE textModule)
     m_textModule = textModule;
     m_switches = ReadSwitches(commandLine);
     SetMode(MgtPrvMode::NotSet);
-    m_passwordFilters.Load();
 
     if (GetMode() == MgtPrvMode::TextReview)
     {

@@ -86,6 +86,8 @@ public:
                                               LONG index, HRESULT* outHr = nullptr);
 
     [[nodiscard]] const CPwdFilterMap& GetPasswordFilters() const { return m_passwordFilters; }
+    // Best once the first page is shown: the search slows what runs beside it.
+    void StartLoadingPasswordFilters() noexcept { m_passwordFilters.StartLoading(); }
 
     // --- The user key and its secrets (DataUserKey.cpp)
 
