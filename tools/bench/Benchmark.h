@@ -22,3 +22,14 @@ public:
 
 // Prints a figure. One above its limit makes the program fail.
 void PrintFigure(const std::string& what, double value, const char* unit, std::optional<double> limit = {});
+
+// How the wizard's figure compares with the bare program's: a ratio or a difference, against its aim.
+struct Comparison
+{
+    double value;
+    const char* unit;
+    double aim; // at most
+};
+
+// Prints the wizard's figure with the bare program's beside it, and then the comparison, which fails like a limit.
+void PrintBeside(const std::string& what, double own, double bare, const char* unit, const Comparison& comparison);

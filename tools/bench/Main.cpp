@@ -81,6 +81,23 @@ void PrintFigure(const std::string& what, double value, const char* unit, std::o
     std::fflush(stdout);
 }
 
+void PrintBeside(const std::string& what, double own, double bare, const char* unit, const Comparison& comparison)
+{
+    std::printf("    %-28s %8.2f %-2s, the bare program %8.2f %-2s: %6.2f %-5s", what.c_str(), own, unit, bare, unit,
+                comparison.value, comparison.unit);
+    const bool missed = !(comparison.value <= comparison.aim);
+    if (missed)
+    {
+        std::printf(" ABOVE the aim of %g by %.2f\n", comparison.aim, comparison.value - comparison.aim);
+    }
+    else
+    {
+        std::printf(" within the aim of %g\n", comparison.aim);
+    }
+    g_missedLimit = g_missedLimit || missed;
+    std::fflush(stdout);
+}
+
 int wmain(int count, wchar_t** arguments)
 {
     const Apartment apartment;

@@ -1,6 +1,7 @@
 // The wizard starts, turns its pages and takes memory much as a bare Wizard 97 program does, and it leaks nothing.
 #include "tools/bench/Benchmark.h"
 
+#include "standins/common/Journal.h"
 #include "standins/common/Store.h"
 #include "standins/installer/Installer.h"
 #include "tests/support/Desktop.h"
@@ -98,6 +99,7 @@ public:
     [[nodiscard]] double Windows() const { return static_cast<double>(DescendantsOf(m_sheet).size()); }
     // 0 under Wine, which does not count them.
     [[nodiscard]] double GdiObjects() const { return GetGuiResources(m_process.Get(), GR_GDIOBJECTS); }
+    [[nodiscard]] double UserObjects() const { return GetGuiResources(m_process.Get(), GR_USEROBJECTS); }
 
 private:
     [[nodiscard]] HWND Page() const { return reinterpret_cast<HWND>(Ask(m_sheet, PSM_GETCURRENTPAGEHWND)); }
@@ -113,19 +115,41 @@ struct Starts
     void Add(const std::wstring& program)
     {
         std::optional<RunningWizard> wizard;
+        const size_t callsBefore = ReadJournal().size();
         times.push_back(MillisecondsOf([&] { wizard.emplace(program); }));
+        calls.push_back(static_cast<double>(ReadJournal().size() - callsBefore));
         megabytes.push_back(wizard->PeakMegabytes());
     }
 
     std::vector<double> times;
     std::vector<double> megabytes;
+    std::vector<double> calls;
 };
 
-void PrintRatio(const std::string& what, double own, double bare, const char* unit, double limit)
+void PrintRatio(const std::string& what, double own, double bare, const char* unit, double aim)
 {
-    PrintFigure(what + ", the bare program", bare, unit);
-    PrintFigure(what + ", the wizard", own, unit);
-    PrintFigure("the wizard takes", own / bare, "times", limit);
+    PrintBeside(what, own, bare, unit, {own / bare, "times", aim});
+}
+
+// What the stand-ins' journal alone adds to each call, in this process: the wizard's calls do the same, and their
+// work besides.
+double JournalMilliseconds()
+{
+    constexpr int kCalls = 100;
+    std::vector<double> times;
+    for (int call = 0; call < kCalls; ++call)
+    {
+        times.push_back(MillisecondsOf([] { std::ignore = Journaled(L"Bench.Nothing", [] { return S_OK; }); }));
+    }
+    return Median(times);
+}
+
+void PrintStandInCalls(const std::string& when, double calls)
+{
+    PrintFigure("calls into the stand-ins " + when, calls, "");
+    const double journal = JournalMilliseconds();
+    PrintFigure("the stand-ins' journal alone, a call", journal, "ms");
+    PrintFigure("the stand-ins' journal alone, " + when, calls * journal, "ms");
 }
 
 void MeasureStart(const wchar_t* scenario, double mostTime)
@@ -141,6 +165,7 @@ void MeasureStart(const wchar_t* scenario, double mostTime)
     }
     PrintRatio("to the first page", Median(own.times), Median(bare.times), "ms", mostTime);
     PrintRatio("peak memory", Median(own.megabytes), Median(bare.megabytes), "MB", kMostMemory);
+    PrintStandInCalls("during a start", Median(own.calls));
 }
 
 void MeasureTurns()
@@ -153,19 +178,26 @@ void MeasureTurns()
     const double handles = wizard.Handles();
     const double windows = wizard.Windows();
     const double gdiObjects = wizard.GdiObjects();
+    const double userObjects = wizard.UserObjects();
+    const size_t callsBefore = ReadJournal().size();
     const double own = wizard.TimeTurns(2 * kTurns);
+    const double calls = static_cast<double>(ReadJournal().size() - callsBefore) / (2 * kTurns);
 
-    PrintFigure("a turn, the bare program", bare, "ms");
-    PrintFigure("a turn, the wizard", own, "ms");
-    PrintFigure("the wizard takes longer by", own - bare, "ms", kMostExtraTurnMilliseconds);
+    PrintBeside("a turn", own, bare, "ms", {own - bare, "more", kMostExtraTurnMilliseconds});
+    PrintStandInCalls("in a turn", calls);
     for (const auto& [what, before, after] :
          {std::tuple("handles", handles, wizard.Handles()), std::tuple("windows", windows, wizard.Windows()),
-          std::tuple("GDI objects", gdiObjects, wizard.GdiObjects())})
+          std::tuple("GDI objects", gdiObjects, wizard.GdiObjects()),
+          std::tuple("USER objects", userObjects, wizard.UserObjects())})
     {
         if (before > 0)
         {
             PrintFigure(Narrow(Format(L"%d ", static_cast<int>(before))) + what + " have grown by", after - before, "",
                         0);
+        }
+        else
+        {
+            std::printf("    %s are not counted here\n", what);
         }
     }
 }
