@@ -202,10 +202,45 @@ void MeasureTurns()
     }
 }
 
+// The libraries that are loaded with the program. Those that it loads on their first call are named in the build.
+std::vector<std::string> ImportsOf(const BYTE* image, const IMAGE_NT_HEADERS& headers)
+{
+    std::vector<std::string> names;
+    const IMAGE_DATA_DIRECTORY& imports = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image + imports.VirtualAddress);
+         imports.Size != 0 && library->Name != 0; ++library)
+    {
+        names.emplace_back(reinterpret_cast<const char*>(image + library->Name));
+    }
+    return names;
+}
+
+bool ComesWithWindows(const std::string& library)
+{
+    wchar_t system[MAX_PATH]{};
+    const std::wstring name = Widen(library);
+    return GetSystemDirectoryW(system, MAX_PATH) != 0 &&
+           GetFileAttributesW(Format(L"%s\\%s", system, name).c_str()) != INVALID_FILE_ATTRIBUTES &&
+           GetFileAttributesW(Format(L"%s\\%s", kInstallFolder, name).c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 void MeasureFile()
 {
     const auto bytes = static_cast<double>(std::filesystem::file_size(kWizardProgram));
     PrintFigure("Kelvimar.exe", bytes / kMegabyte, "MB", kMostFileMegabytes);
+
+    const UniqueModule program(LoadLibraryExW(kWizardProgram.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    ThrowLastErrorIf(!program);
+    const auto* image = reinterpret_cast<const BYTE*>(program.Get());
+    const auto& headers =
+        *reinterpret_cast<const IMAGE_NT_HEADERS*>(image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+    const std::vector<std::string> imports = ImportsOf(image, headers);
+    PrintFigure("libraries loaded with it", static_cast<double>(imports.size()), "");
+    PrintFigure("of them, not of Windows",
+                static_cast<double>(std::ranges::count_if(imports, std::not_fn(ComesWithWindows))), "", 0);
+    constexpr WORD kAslrAndDep = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+    PrintFigure("ASLR or DEP off", (headers.OptionalHeader.DllCharacteristics & kAslrAndDep) == kAslrAndDep ? 0 : 1, "",
+                0);
 }
 
 const Benchmark plainStart("wizard: start of new-user-minimal", [] { MeasureStart(L"new-user-minimal", 1.25); });
