@@ -18,6 +18,7 @@ namespace
 {
 constexpr int kStarts = 9;
 constexpr int kTurns = 200;
+constexpr int kWarmUpTurns = 20;
 constexpr double kMostMemory = 1.4; // times the bare program's
 constexpr double kMostExtraTurnMilliseconds = 16;
 constexpr double kMostFileMegabytes = 1.5;
@@ -174,7 +175,8 @@ void MeasureTurns()
 
     Install(ScenarioNamed(L"new-user-minimal"));
     const RunningWizard wizard(kWizardProgram);
-    wizard.TimeTurns(2); // the second page is made when it is first shown
+    // The second page is made when it is first shown, and the password filters are looked for meanwhile.
+    wizard.TimeTurns(kWarmUpTurns);
     const double handles = wizard.Handles();
     const double windows = wizard.Windows();
     const double gdiObjects = wizard.GdiObjects();
