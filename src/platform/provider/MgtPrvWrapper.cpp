@@ -130,6 +130,7 @@ bool CMgtPrvWrapper::Connect(const std::wstring& machine)
 
 void CMgtPrvWrapper::Disconnect()
 {
+    m_components.reset();
     for (Connection& connection : std::exchange(m_connections, {}))
     {
         if (connection.cookie != 0)

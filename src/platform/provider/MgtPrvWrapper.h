@@ -120,6 +120,7 @@ public:
     [[nodiscard]] DWORD GetPasswordFieldPolicy();
 
     [[nodiscard]] bool GetPlatformInfo(LONG category, LONG item, LONG flag, std::wstring& text);
+    // The provider's components do not change while it is connected, so the list is asked for once.
     [[nodiscard]] bool GetComponentList(std::vector<std::wstring>& ids, bool report = true);
     [[nodiscard]] bool GetSystemStringList(LONG id, std::vector<std::wstring>& strings);
 
@@ -305,6 +306,7 @@ private:
     bool m_hasOemBackup = false;
     bool m_hasDefenceState = false;
     bool m_hasSecureDrive = false;
+    std::optional<std::vector<std::wstring>> m_components;
     bool m_isOwnTpm = true;
 };
 

@@ -257,9 +257,19 @@ bool CMgtPrvWrapper::GetPlatformInfo(LONG category, LONG item, LONG flag, std::w
 
 bool CMgtPrvWrapper::GetComponentList(std::vector<std::wstring>& ids, bool report)
 {
-    ComPtr<IDispatch> list;
-    return Guarded(Report::All(report), nullptr, [&] { return GetSystemInterface()->GetComponents(list.Put()); }) &&
-           list && ReadCollection(list, ids);
+    if (!m_components)
+    {
+        ComPtr<IDispatch> list;
+        std::vector<std::wstring> read;
+        if (!Guarded(Report::All(report), nullptr, [&] { return GetSystemInterface()->GetComponents(list.Put()); }) ||
+            !list || !ReadCollection(list, read))
+        {
+            return false;
+        }
+        m_components = std::move(read);
+    }
+    ids = *m_components;
+    return true;
 }
 
 bool CMgtPrvWrapper::GetSystemStringList(LONG id, std::vector<std::wstring>& strings)
