@@ -21,7 +21,8 @@ SIZEL ToHiMetric(const RECT& rect)
 // What a control may ask about its surroundings. For all else it uses its own defaults.
 std::optional<Variant> AmbientProperty(DISPID id)
 {
-    constexpr LONG kSystemColor = 0x80000000;
+    // The top bit of a colour that names a system colour by its index.
+    constexpr LONG kSystemColor = static_cast<LONG>(0x80000000);
     switch (id)
     {
     case DISPID_AMBIENT_USERMODE:
