@@ -183,6 +183,12 @@ bool CCertPage::ReadCertState(const Certificate& certificate, DWORD& state, LONG
     return read;
 }
 
+bool CCertPage::IsUsableForProposal(const Certificate& certificate, LONG feature)
+{
+    DWORD state = CertState::Valid;
+    return ReadCertState(certificate, state, feature) && state != CertState::Expired && state != CertState::Unusable;
+}
+
 bool CCertPage::ReadCertFlag(const Certificate& certificate, bool& hasKey)
 {
     Variant value;

@@ -47,6 +47,9 @@ protected:
                                          std::wstring& hint);
     // A CertState.
     [[nodiscard]] bool ReadCertState(const Certificate& certificate, DWORD& state, LONG feature);
+    // Whether a certificate of the provider's may be proposed: one that has expired or lost its key would only be
+    // refused on Next. False also when its state cannot be read.
+    [[nodiscard]] bool IsUsableForProposal(const Certificate& certificate, LONG feature);
     // Whether the certificate's key is at hand; `hasKey` stays as it was when that cannot be read.
     [[nodiscard]] bool ReadCertFlag(const Certificate& certificate, bool& hasKey);
     void Fail(HRESULT code, ErrorSource source = ErrorSourceProvider);

@@ -72,7 +72,10 @@ bool CEFSCertificatePage::Propose()
         Fail(result);
         return false;
     }
-    m_new = IsSameCertificate(proposal, m_current) ? Certificate() : proposal;
+    // A user whose key was made anew finds the old certificates without their keys.
+    const bool fit =
+        proposal && !IsSameCertificate(proposal, m_current) && IsUsableForProposal(proposal, CertFeature::Efs);
+    m_new = fit ? proposal : Certificate();
     m_plan = m_new ? CertificatePlan::UseExisting : CertificatePlan::Create;
     return true;
 }

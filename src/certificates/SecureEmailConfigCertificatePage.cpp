@@ -157,10 +157,8 @@ Certificate CSecureEmailConfigCertificatePage::FindCertificateByAddress()
 // The provider lists expired certificates too, and among them the very one that is to be replaced.
 bool CSecureEmailConfigCertificatePage::IsFitToPropose(const Certificate& certificate)
 {
-    DWORD state = CertState::Valid;
     return !IsSameCertificate(certificate, Config().GetCurrentCertificate()) &&
-           ReadCertState(certificate, state, CertFeature::SecureEmail) && state != CertState::Expired &&
-           state != CertState::Unusable;
+           IsUsableForProposal(certificate, CertFeature::SecureEmail);
 }
 
 void CSecureEmailConfigCertificatePage::SetPlan(CertificatePlan plan, const Certificate& certificate) const

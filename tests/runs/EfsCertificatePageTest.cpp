@@ -103,6 +103,18 @@ TEST_F(EfsCertificatePage, AFirstOneIsCreatedWithTheKeyLengthChosenLast)
     EXPECT_EQ(Calls({L"CertStore.CreateCertificate"}), Texts{L"CertStore.CreateCertificate 0"});
 }
 
+// As after a forced re-initialization, which takes the keys of the old certificates with the old user key.
+TEST_F(EfsCertificatePage, OneWithoutItsKeyIsNotProposed)
+{
+    GivenCertificates({{L"lost", L"efs, to 300, no-key"}});
+    WizardDriver wizard;
+    const std::wstring details = GoToPage(wizard);
+    EXPECT_FALSE(Mentions(details, Thumbprint(L"lost")));
+    EXPECT_TRUE(Mentions(details, LoadText(IDS_WILL_MAKE_CERTIFICATE)));
+    wizard.Pass(EfsCertificate);
+    EXPECT_NE(FinishRun(wizard).Subject(), L"lost");
+}
+
 TEST_F(EfsCertificatePage, OneThatIsPickedAfterBackIsNotReplacedByANewOne)
 {
     GivenCertificates({{L"mine", L"efs, to 5, current, encrypts"}, {L"other", L"efs, to 3"}});
@@ -131,14 +143,14 @@ TEST_F(EfsCertificatePage, OneThatIsPickedAfterBackIsNotReplacedByANewOne)
 
 TEST_F(EfsCertificatePage, LinksOpenByKeyboardAndMouse)
 {
-    GivenCertificates({{L"mine", L"efs, no-key, current, encrypts"}, {L"future", L"efs, from 9, to 900"}});
+    GivenCertificates({{L"mine", L"efs, no-key, current, encrypts"}, {L"longer", L"efs, to 900"}});
     WizardDriver wizard;
     EXPECT_TRUE(Mentions(GoToPage(wizard), LoadText(IDS_STATUS_KEY_MISSING_HINT)));
     const HWND view = wizard.Control(IDC_CERTIFICATE_DETAILS);
 
     PostMessageW(wizard.Sheet(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(view), TRUE);
     wizard.Settle();
-    for (const wchar_t* subject : {L"mine", L"future"})
+    for (const wchar_t* subject : {L"mine", L"longer"})
     {
         ASSERT_TRUE(wizard.HasFocus(IDC_CERTIFICATE_DETAILS));
         wizard.ExpectPage(EfsCertificate);
@@ -163,8 +175,7 @@ TEST_F(EfsCertificatePage, LinksOpenByKeyboardAndMouse)
 
     wizard.Pass(EfsCertificate);
     wizard.ExpectMessage(LoadText(IDS_EFS_CERTIFICATE_REPLACED));
-    wizard.ExpectMessage(LoadText(IDS_CERTIFICATE_NOT_VALID));
-    wizard.ExpectPage(EfsCertificate);
+    EXPECT_EQ(FinishRun(wizard).Subject(), L"longer");
 }
 
 TEST_F(EfsCertificatePage, WhatCannotBeReadEndsTheRunAndChangesNothing)
