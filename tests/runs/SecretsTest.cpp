@@ -6,6 +6,7 @@
 #include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,7 +128,15 @@ TEST_F(Discretion, HostileSettingsDoNotKeepAUserFromTheirKey)
 
 TEST_F(Discretion, TheProvidersDescriptionOfAFailureIsShownAsItIs)
 {
-    for (const auto& [kind, text] : kHostileTexts)
+    // Wine's rich edit takes half a minute to wrap a word of 40,000 characters, which is beside the point here: a
+    // tenth of that is as long as any page is wide.
+    std::vector<HostileText> texts = kHostileTexts;
+    for (HostileText& hostile : texts)
+    {
+        constexpr size_t kLongEnough = 4000;
+        hostile.text.resize(std::min(hostile.text.size(), kLongEnough), L'w');
+    }
+    for (const auto& [kind, text] : texts)
     {
         SCOPED_TRACE(kind);
         Given(LoadScenario(L"new-user-minimal").Set(L"provider", ProviderKey::SelfTestResult, text));
