@@ -62,12 +62,17 @@ void TypeInto(WizardDriver& wizard, std::initializer_list<int> fields, const std
 void AnswerPopup(WizardDriver& wizard, HWND popup, RunReport& report)
 {
     const bool isMessage = IsMessageBox(popup);
+    const bool isQuestion = isMessage && IsWindowVisible(GetDlgItem(popup, IDYES));
     if (isMessage)
     {
         report.messages.push_back(MessageBoxText(popup));
     }
+    if (isQuestion)
+    {
+        report.questions.push_back(report.messages.back());
+    }
     wizard.TakePicture(L"message");
-    wizard.Answer(popup, !isMessage ? IDCANCEL : IsWindowVisible(GetDlgItem(popup, IDYES)) ? IDYES : IDOK);
+    wizard.Answer(popup, !isMessage ? IDCANCEL : isQuestion ? IDYES : IDOK);
 }
 
 // [choices] features = a list of these names, or "none". Without it the wizard's proposal stands.

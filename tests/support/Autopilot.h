@@ -11,7 +11,8 @@ struct RunReport
 
     std::vector<WizardPageId> pages;
     std::vector<std::wstring> messages;
-    std::wstring title; // of the finish page; both are empty when it was not reached
+    std::vector<std::wstring> questions; // those of the messages that asked yes or no
+    std::wstring title;                  // of the finish page; both are empty when it was not reached
     std::wstring summary;
     DWORD exitCode = 0;
 };

@@ -16,6 +16,10 @@ public:
     [[nodiscard]] bool Run()
     {
         Install(m_story.scenario);
+        if (m_story.setUp)
+        {
+            m_story.setUp();
+        }
         m_start = Snapshot();
         m_before = ProviderStore().Read();
         m_usual = Play();

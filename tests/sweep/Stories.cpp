@@ -1,6 +1,8 @@
 #include "tests/sweep/Stories.h"
 
 #include "resource/Finish.h"
+#include "resource/UserKey.h"
+#include "standins/common/Devices.h"
 #include "tests/support/Installation.h"
 
 namespace
@@ -61,11 +63,22 @@ std::vector<Story> Stories()
          L"/CfgFeatures",
          {IDS_DEVICE_LINE},
          {L"password", L"passphrase"}},
+        // The certificate is about to expire, so it is assigned afresh, and the drives are handed the user's secret.
+        {L"drive",
+         Choosing(L"password-user", {{L"features", L"drive"}})
+             .Set(L"certificates", L"Robin Ashby", L"efs, from -200, to 500, encrypts")
+             .Set(L"certificates", L"Robin Ashby (expiring)", L"efs, from -360, to 5, current"),
+         L"/CfgFeatures",
+         {IDS_FAILED_SECURE_DRIVE, IDS_SECURE_DRIVES_NOTICE},
+         {L"password"}},
+        // The card in the reader is another one, still blank.
         {L"backup-token",
          LoadScenario(L"smart-card-user"),
          L"/BackupAuthToken",
          {IDS_BACKUP_TOKEN_WRITTEN},
-         {L"passphrase"}},
+         {L"passphrase"},
+         false,
+         [] { kSmartCard.SetRecords({}); }},
         Synchronizing(L"new-device", L"passphrase"),
         Synchronizing(L"new-secret", L"new-passphrase"),
     };

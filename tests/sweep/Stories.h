@@ -3,6 +3,8 @@
 
 #include "tests/support/Autopilot.h"
 
+#include <functional>
+
 // What the provider had committed before a run, and has after it.
 struct Change
 {
@@ -22,6 +24,8 @@ struct Story
     // The names of the secrets of which one must open the key. A new key has the last.
     std::vector<std::wstring> secrets;
     bool mayEndWithoutKey = false; // there was none, or the user gave it up
+    // What the scenario cannot say, done once it is installed.
+    std::function<void()> setUp{};
 };
 
 [[nodiscard]] std::vector<Story> Stories();

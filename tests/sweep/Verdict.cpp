@@ -1,8 +1,11 @@
 #include "tests/sweep/Stories.h"
 
+#include "resource/Common.h"
 #include "resource/Finish.h"
+#include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
 #include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 #include "standins/common/Mail.h"
 #include "tests/support/Installation.h"
 
@@ -30,7 +33,16 @@ bool IsTrue(UINT claim, const Story& story, const Change& change)
         return change.Touches(ProviderKey::KeyVerifier) &&
                (choices.Text(L"device") == L"password" ? IsKeySecret(state, story.scenario.Secret(L"password"))
                                                        : IsUsersDeviceAtHand(state));
-    case IDS_BACKUP_TOKEN_WRITTEN:
+    case IDS_FAILED_SECURE_DRIVE: // the component's line for a drive that it has made begins with the same words
+        return ListDrives(state).size() > ListDrives(change.before).size();
+    case IDS_SECURE_DRIVES_NOTICE: // the drives that follow the certificate still open after it has changed
+        return change.before.Text(ProviderKey::CertificateFor(CertUsage::Current)) ==
+                   state.Text(ProviderKey::CertificateFor(CertUsage::Current)) ||
+               std::ranges::all_of(ListDrives(change.before), [&](const std::wstring& letter) {
+                   return HasDriveMark(state, letter, DriveMark::Foreign) ||
+                          HasDriveMark(state, letter, DriveMark::TakenOver);
+               });
+    case IDS_BACKUP_TOKEN_WRITTEN: // on a card that was blank
         return IsUsersDeviceAtHand(state);
     case IDS_DEVICE_SYNCHRONIZED:
         return IsUsersDeviceAtHand(state) &&
@@ -48,9 +60,43 @@ bool Claims(const RunReport& run, UINT claim)
     return Contains(done, upTo(LoadText(claim), L"%s"));
 }
 
+// The messages that tell of something, less those that the run without a fault shows too.
+Texts Warnings(const RunReport& run, const RunReport& usual)
+{
+    Texts warnings = run.messages;
+    for (const Texts* shown : {&usual.messages, &run.questions})
+    {
+        for (const std::wstring& message : *shown)
+        {
+            if (const auto found = std::ranges::find(warnings, message); found != warnings.end())
+            {
+                warnings.erase(found);
+            }
+        }
+    }
+    return warnings;
+}
+
+// A user who gives up before the page that carries the work out knows that it has not been done.
+bool GaveUpBeforeWork(const RunReport& run)
+{
+    using enum WizardPageId;
+    const bool askedForWork = std::ranges::any_of(run.pages, [](WizardPageId page) {
+        return page == ConfirmUserKey || page == WriteAdditional || page == ConfirmFeatures;
+    });
+    const bool gaveUp = std::ranges::any_of(
+        run.questions, [](const std::wstring& question) { return Contains(question, LoadText(IDS_CANCEL_QUESTION)); });
+    return run.title.empty() && gaveUp && !askedForWork;
+}
+
+bool IsFailed(const std::wstring& call)
+{
+    return Contains(call, L" -> ");
+}
+
 bool HasFailed(std::initializer_list<std::wstring_view> calls)
 {
-    return std::ranges::any_of(Calls(calls), [](const std::wstring& call) { return Contains(call, L" -> "); });
+    return std::ranges::any_of(Calls(calls), IsFailed);
 }
 
 Texts JudgeKey(const Story& story, const Change& change)
@@ -71,9 +117,20 @@ Texts JudgeLeftovers()
     {
         std::erase_if(complaints, [](const std::wstring& leak) { return Contains(leak, L"password"); });
     }
-    const auto succeeded = [](const Texts& calls) {
-        return std::ranges::count_if(calls, [](const std::wstring& call) { return !Contains(call, L" -> "); });
-    };
+    // A thread that waits for news of a device is let go by the run's End, or else by a Stop after it. A run for which
+    // these fail stays alive in that thread.
+    const Texts endings = Calls({L"Device.End", L"Device.Stop"});
+    const auto isFailedEnd = [](const std::wstring& call) { return call.starts_with(L"Device.End") && IsFailed(call); };
+    const auto firstFailedEnd = std::ranges::find_if(endings, isFailedEnd);
+    const auto failedEnds = std::ranges::count_if(firstFailedEnd, endings.end(), isFailedEnd);
+    if (std::all_of(firstFailedEnd, endings.end(), IsFailed))
+    {
+        std::erase_if(complaints, [&](const std::wstring& leak) {
+            const bool ofDevice = Contains(leak, L"standin-smartcard.dll") || Contains(leak, L"standin-biometric.dll");
+            return ofDevice && _wtoi(leak.substr(std::wstring_view(L"Leaked ").size()).c_str()) <= failedEnds;
+        });
+    }
+    const auto succeeded = [](const Texts& calls) { return std::ranges::count_if(calls, std::not_fn(IsFailed)); };
     if (succeeded(Calls({L"Root.Begin"})) != succeeded(Calls({L"Root.Commit", L"Root.Rollback"})) &&
         !HasFailed({L"Root.Rollback"}))
     {
@@ -106,7 +163,8 @@ Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, co
         complaints.push_back(Format(L"crashed with 0x%08X", run.exitCode));
     }
 
-    const bool wasTold = run.messages != usual.messages || (!run.title.empty() && !run.Succeeded());
+    const bool wasTold =
+        (!run.title.empty() && !run.Succeeded()) || !Warnings(run, usual).empty() || GaveUpBeforeWork(run);
     for (const UINT goal : story.goals)
     {
         if (IsTrue(goal, story, change))
