@@ -55,7 +55,9 @@ public:
     [[nodiscard]] FinishSummary Success() const
     {
         // Each line was loaded with its placeholders replaced; the names of devices and drives are shown as they are.
-        const std::wstring report = Achievements() + Features() + FailureBlock() + Line() + Line(IDS_FINISH_CLOSING);
+        std::wstring report = Achievements() + Features() + FailureBlock();
+        // The achievements leave a blank line after each, and the blocks after them do not.
+        report += If(!report.ends_with(Line() + Line()), Line()) + Line(IDS_FINISH_CLOSING);
         const std::wstring link = LoadText(IDS_FINISH_LINK);
         return {m_failed.Count() > 0 ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
                 report + link + Line(IDS_FINISH_AFTER_LINK), report.size() - std::ranges::count(report, L'\r'),

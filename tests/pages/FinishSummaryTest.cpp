@@ -36,6 +36,8 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         happen(outcome);
         const FinishSummary summary = Summarize(outcome);
         EXPECT_EQ(summary.kind, kind) << Narrow(summary.text);
+        EXPECT_FALSE(Contains(summary.text, std::wstring(kLineBreak) + kLineBreak + kLineBreak))
+            << "one blank line parts the blocks: " << Narrow(summary.text);
         for (const UINT id : says)
         {
             EXPECT_TRUE(Mentions(summary.text, LoadText(id)));
