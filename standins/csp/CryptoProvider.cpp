@@ -95,12 +95,27 @@ extern "C" BOOL WINAPI CPDestroyKey(HCRYPTPROV, HCRYPTKEY)
     return TRUE;
 }
 
-// Windows loads no provider that lacks one of its functions, so all the others are exported as this one.
-extern "C" BOOL Unsupported()
+// Windows loads no provider that lacks one of its functions, so all the others are exported as these. Each takes as
+// many arguments as the functions it stands for, since a 32-bit caller leaves clearing them to the callee.
+namespace
+{
+BOOL Unsupported()
 {
     SetLastError(NTE_NOT_SUPPORTED);
     return FALSE;
 }
+} // namespace
+
+using Word = ULONG_PTR;
+// clang-format off
+extern "C" BOOL WINAPI Unsupported2(Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported3(Word, Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported4(Word, Word, Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported5(Word, Word, Word, Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported6(Word, Word, Word, Word, Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported7(Word, Word, Word, Word, Word, Word, Word) { return Unsupported(); }
+extern "C" BOOL WINAPI Unsupported8(Word, Word, Word, Word, Word, Word, Word, Word) { return Unsupported(); }
+// clang-format on
 
 STDAPI DllRegisterServer()
 {
