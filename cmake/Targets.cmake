@@ -28,20 +28,22 @@ function(place target folder name)
 endfunction()
 
 # delay_load(<name>...): for each system library, a target delayed_<name> to link in place of <name>. The program then
-# loads the library when it first calls one of its functions, rather than at its start.
+# loads the library when it first calls one of its functions, rather than at its start. The 32-bit linker leaves the
+# first entries of a delayed library's address table empty, so that its first call jumps to nothing: there the
+# libraries are loaded with the program.
 function(delay_load)
-    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        set(machine i386)
-    else()
-        set(machine i386:x86-64)
-    endif()
     foreach(name ${ARGN})
+        if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+            add_library(delayed_${name} INTERFACE IMPORTED GLOBAL)
+            target_link_libraries(delayed_${name} INTERFACE ${name})
+            continue()
+        endif()
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${name}.a
             OUTPUT_VARIABLE library OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         set(output ${CMAKE_BINARY_DIR}/delayed/lib${name}.a)
         file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/delayed)
         execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/delay_imports.py
-            ${CMAKE_NM} ${CMAKE_DLLTOOL} ${machine} ${library} ${name}.dll ${output} COMMAND_ERROR_IS_FATAL ANY)
+            ${CMAKE_NM} ${CMAKE_DLLTOOL} ${library} ${name}.dll ${output} COMMAND_ERROR_IS_FATAL ANY)
         add_library(delayed_${name} STATIC IMPORTED GLOBAL)
         set_target_properties(delayed_${name} PROPERTIES IMPORTED_LOCATION ${output})
         target_link_libraries(delayed_${name} INTERFACE delayimp)

@@ -1,9 +1,9 @@
 """Writes an import library whose functions load their system library on the first call of one of them.
 
-usage: delay_imports.py NM DLLTOOL MACHINE IMPORT-LIBRARY DLL OUTPUT
+usage: delay_imports.py NM DLLTOOL IMPORT-LIBRARY DLL OUTPUT
 
-It names every function of the compiler's own import library, IMPORT-LIBRARY, which is otherwise linked in its place.
-MACHINE is dlltool's: i386 or i386:x86-64.
+It names every function of the compiler's own 64-bit import library, IMPORT-LIBRARY, which is otherwise linked in its
+place.
 """
 
 import subprocess
@@ -23,18 +23,15 @@ def functions(nm, library, prefix):
 
 
 def main():
-    nm, dlltool, machine, library, dll, output = sys.argv[1:]
-    # 32-bit names carry a leading underscore, and the stack size of their arguments, which the library does not.
-    thirty_two_bits = machine == "i386"
-    names = functions(nm, library, "__imp__" if thirty_two_bits else "__imp_")
+    nm, dlltool, library, dll, output = sys.argv[1:]
+    names = functions(nm, library, "__imp_")
     if not names:
         sys.exit(f"delay_imports.py: {library} names no function")
     with tempfile.TemporaryDirectory() as folder:
         definition = Path(folder) / "exports.def"
         definition.write_text(f"LIBRARY {dll}\nEXPORTS\n" + "".join(f"    {name}\n" for name in names))
-        command = [dlltool, "--machine", machine, "--input-def", str(definition), "--dllname", dll,
-                   "--output-delaylib", output]
-        subprocess.run(command + (["--kill-at"] if thirty_two_bits else []), check=True)
+        subprocess.run([dlltool, "--machine", "i386:x86-64", "--input-def", str(definition), "--dllname", dll,
+                        "--output-delaylib", output], check=True)
 
 
 main()
