@@ -5,6 +5,7 @@
 #include "toolkit/Resources.h"
 #include "toolkit/Text.h"
 
+#include <cstring>
 #include <tuple>
 
 namespace
@@ -114,6 +115,15 @@ INT_PTR CWnd::AttachAndDeliver(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
+    // Key presses in list views, tree views and tabs come in packed structures, which may lie at any address. They
+    // carry nothing back, so the handlers read an aligned copy.
+    static_assert(sizeof(NMLVKEYDOWN) == sizeof(NMTVKEYDOWN) && sizeof(NMLVKEYDOWN) == sizeof(NMTCKEYDOWN));
+    alignas(NMHDR) NMLVKEYDOWN keyDown;
+    if (message == WM_NOTIFY && lParam % alignof(NMHDR) != 0)
+    {
+        std::memcpy(&keyDown, reinterpret_cast<const void*>(lParam), sizeof keyDown);
+        lParam = reinterpret_cast<LPARAM>(&keyDown);
+    }
     try
     {
         return WindowProc(message, wParam, lParam);
