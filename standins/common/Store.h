@@ -11,7 +11,12 @@
 #include <vector>
 
 constexpr const wchar_t* kStandInFolder = L"C:\\standins";
+// The suite's folder: on 64-bit Windows, a 32-bit suite lives in the folder for 32-bit programs.
+#ifdef _WIN64
 constexpr const wchar_t* kInstallFolder = L"C:\\Program Files\\Morvanta\\Quorvel";
+#else
+constexpr const wchar_t* kInstallFolder = L"C:\\Program Files (x86)\\Morvanta\\Quorvel";
+#endif
 
 class Values : public std::map<std::wstring, std::wstring>
 {

@@ -57,7 +57,8 @@ TEST(Platform, KnowsThisWindows)
     EXPECT_TRUE(IsWindowsVersionAtLeast(WindowsRelease::Vista));
     EXPECT_FALSE(IsWindowsVersionAtLeast(WindowsRelease::Vista, false));
     EXPECT_FALSE(IsWindowsVersionAtLeast(static_cast<WindowsRelease>(11)));
-    EXPECT_FALSE(IsWow64());
+    // The prefixes are 64-bit Windows, where a 32-bit program runs beside 64-bit ones.
+    EXPECT_EQ(IsWow64(), sizeof(void*) == 4);
 }
 
 TEST_F(Helpers, FilesAndFolders)

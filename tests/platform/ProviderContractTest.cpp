@@ -4,10 +4,15 @@
 #include "platform/provider/SMIMESettings.h"
 #include "tests/support/Installation.h"
 
+#include <cstring>
+
 namespace
 {
 using Word = ULONG_PTR;
 constexpr size_t kSlots = 32;
+constexpr size_t kMostWords = 8;
+// A VARIANT passed by value fills four places on 32-bit Windows. On 64-bit Windows it is passed by a hidden pointer.
+constexpr size_t kVariantWords = sizeof(void*) == 4 ? sizeof(VARIANT) / sizeof(Word) : 1;
 constexpr LONG kRoot = 0;
 constexpr LONG kCollection = -2;
 constexpr LONG kRecord = -3;
@@ -18,17 +23,20 @@ const std::map<LONG, unsigned long> kInterfaceIds = {
     {5, 0xFBCD9CAB},     {6, 0xFBCD9CA6},  {7, 0xFBCD9CA9},     {8, 0xFBCD9CAA}, {9, 0xFBCD9CAD},
     {10, 0xFBCD9CB1},    {11, 0xFBCD9CB7}, {0xFFFF, 0xFBCD9CB9}};
 
+// An object whose table of functions is ours to fill. On 32-bit Windows a method clears its arguments from the stack,
+// so each slot's function takes as many words as the slot is given: the test sets that before it calls.
 struct Spy
 {
     const Word* table;
     LONG kind;
+    std::array<Word, kSlots> functions;
 };
 
 struct SeenCall
 {
     LONG kind;
     size_t slot;
-    std::array<Word, 8> arguments;
+    std::array<Word, kMostWords> arguments;
 };
 
 std::vector<SeenCall> g_calls;
@@ -36,53 +44,102 @@ VARIANT g_written;
 std::map<LONG, Spy> g_spies;
 Spy* SpyOf(LONG kind);
 
-template <size_t Slot>
-HRESULT Note(Spy* self, Word a, Word b, Word c, Word d, Word e, Word f, Word g, Word h)
+// The VARIANT passed by value whose first place this is. The places are aligned for words only.
+VARIANT VariantAt(const Word& place)
 {
-    if (Slot == 0)
+    VARIANT variant;
+    std::memcpy(&variant, kVariantWords == 1 ? reinterpret_cast<const void*>(place) : &place, sizeof variant);
+    return variant;
+}
+
+HRESULT Noted(size_t slot, Spy* self, const std::array<Word, kMostWords>& words)
+{
+    if (slot == 0)
     {
-        const IID& id = *reinterpret_cast<const IID*>(a);
+        const IID& id = *reinterpret_cast<const IID*>(words[0]);
         if (id == IID_IMarshal)
         {
             ComPtr<IUnknown> marshaler;
             CoCreateFreeThreadedMarshaler(nullptr, marshaler.Put());
-            return marshaler->QueryInterface(id, reinterpret_cast<void**>(b));
+            return marshaler->QueryInterface(id, reinterpret_cast<void**>(words[1]));
         }
         const bool known = id == IID_IUnknown || id.Data1 == kInterfaceIds.at(self->kind);
-        *reinterpret_cast<Spy**>(b) = known ? self : nullptr;
+        *reinterpret_cast<Spy**>(words[1]) = known ? self : nullptr;
         return known ? S_OK : E_NOINTERFACE;
     }
-    if (Slot >= 7)
+    if (slot >= 7)
     {
-        g_calls.push_back({self->kind, Slot, {a, b, c, d, e, f, g, h}});
+        g_calls.push_back({self->kind, slot, words});
     }
-    if (Slot == 9 && self->kind == kRoot)
+    if (slot == 9 && self->kind == kRoot)
     {
-        *reinterpret_cast<Spy**>(b) = SpyOf(static_cast<LONG>(a));
+        *reinterpret_cast<Spy**>(words[1]) = SpyOf(static_cast<LONG>(words[0]));
     }
-    if (Slot == 9 && self->kind == kCollection)
+    if (slot == 9 && self->kind == kCollection)
     {
-        *reinterpret_cast<Spy**>(b) = SpyOf(kRecord);
+        *reinterpret_cast<Spy**>(words[1]) = SpyOf(kRecord);
     }
-    if (Slot == 7 && self->kind == kRecord)
+    if (slot == 7 && self->kind == kRecord)
     {
-        *reinterpret_cast<LONG*>(a) = 6;
+        *reinterpret_cast<LONG*>(words[0]) = 6;
     }
-    if (Slot == 10 && self->kind == kRecord)
+    if (slot == 10 && self->kind == kRecord)
     {
-        g_written = *reinterpret_cast<const VARIANT*>(b); // a structure that is passed by value
+        g_written = VariantAt(words[1]);
     }
     return S_OK;
 }
 
+template <size_t, typename T>
+using Repeat = T;
+
+template <size_t Slot, typename... Words>
+HRESULT STDMETHODCALLTYPE Note(Spy* self, Words... words)
+{
+    return Noted(Slot, self, {words...});
+}
+
+// The spy of each slot for each number of words.
+const auto kNotes = []<size_t... Slot>(std::index_sequence<Slot...>)
+{
+    const auto forSlot = []<size_t S, size_t... Count>(std::integral_constant<size_t, S>, std::index_sequence<Count...>)
+    {
+        const auto withWords = []<size_t... Place>(std::index_sequence<Place...>)
+        {
+            return reinterpret_cast<Word>(&Note<S, Repeat<Place, Word>...>);
+        };
+        return std::array{withWords(std::make_index_sequence<Count>())...};
+    };
+    return std::array{forSlot(std::integral_constant<size_t, Slot>(), std::make_index_sequence<kMostWords + 1>())...};
+}
+(std::make_index_sequence<kSlots>());
+
+void SetWords(Spy& spy, size_t slot, size_t words)
+{
+    spy.functions[slot] = kNotes[slot][words];
+}
+
+// IUnknown's slots, and those that the client calls while it connects.
 Spy* SpyOf(LONG kind)
 {
-    static const auto table = []<size_t... Slot>(std::index_sequence<Slot...>)
+    if (const auto known = g_spies.find(kind); known != g_spies.end())
     {
-        return std::array{reinterpret_cast<Word>(&Note<Slot>)...};
+        return &known->second;
     }
-    (std::make_index_sequence<kSlots>());
-    return &(g_spies[kind] = {table.data(), kind});
+    Spy& spy = g_spies[kind];
+    spy.kind = kind;
+    spy.table = spy.functions.data();
+    for (size_t slot = 0; slot < kSlots; ++slot)
+    {
+        SetWords(spy, slot, 0);
+    }
+    SetWords(spy, 0, 2);
+    if (kind == kRoot)
+    {
+        SetWords(spy, 8, 1);
+        SetWords(spy, 9, 2);
+    }
+    return &spy;
 }
 
 struct SpyFactory : IClassFactory
@@ -102,15 +159,23 @@ struct SpyFactory : IClassFactory
     }
 };
 
-// What a slot must get in one place: a number, an address, or anything (an out-parameter).
+// What a slot must get in one place: a number, an address, or anything (an out-parameter). A VARIANT passed by value
+// takes the places that it fills.
 struct Argument
 {
     Argument(int number) : value(number), mask(0xFFFFFFFF) {}
     Argument(const void* address) : value(reinterpret_cast<Word>(address)), mask(~Word{}) {}
     Argument() = default;
+    static Argument Variant()
+    {
+        Argument variant;
+        variant.words = kVariantWords;
+        return variant;
+    }
 
     Word value = 0;
     Word mask = 0;
+    size_t words = 1;
 };
 } // namespace
 
@@ -151,6 +216,7 @@ TEST(ProviderContract, EveryOperationReachesItsSlotWithItsArgumentsInOrder)
     bool b = false;
     VARIANT_BOOL verdict = 0;
     const Argument _;
+    const Argument V = Argument::Variant();
 
     struct Row
     {
@@ -175,9 +241,9 @@ TEST(ProviderContract, EveryOperationReachesItsSlotWithItsArgumentsInOrder)
         {1, 18, {s, _}, [&] { return p.VerifyUserKeyPassword(s, b, nullptr, true); }},
         {1, 20, {5, &v}, [&] { return p.GetLimit(Limit::ShortestPassword, v); }},
         {1, 25, {14, 2, 9, &v}, [&] { return p.GetPropertyItem(PropertyItems::LockoutRecords, v, nullptr, true, 9); }},
-        {1, 28, {1, 2, 3, _, 5}, [&] { return p.InvokeUserSlot28(1, 2, 3, in, 5, nullptr, true); }},
+        {1, 28, {1, 2, 3, V, 5}, [&] { return p.InvokeUserSlot28(1, 2, 3, in, 5, nullptr, true); }},
         {1, 30, {1, 2, 6, 3}, [&] { return p.InvokeUserSlot30(1, 2, 3, nullptr, true, 6); }},
-        {1, 31, {1, 2, _, 0, 6}, [&] { return p.InvokeUserSlot31(1, 2, in, nullptr, true, 6); }},
+        {1, 31, {1, 2, V, 0, 6}, [&] { return p.InvokeUserSlot31(1, 2, in, nullptr, true, 6); }},
         {0xFFFF, 7, {2, 3, 4, _}, [&] { return p.GetPlatformInfo(2, 3, 4, text); }},
         {0xFFFF, 9, {59, &v}, [&] { return p.GetPolicy(Policy::UserEnrollment, v); }},
         {0xFFFF, 10, {_}, [&] { return p.GetComponentList(list); }},
@@ -202,12 +268,12 @@ TEST(ProviderContract, EveryOperationReachesItsSlotWithItsArgumentsInOrder)
         {8, 9, {s, t, 4}, [&] { return p.CreatePasswordResetFile(s, t, 4, nullptr, true); }},
         {9, 7, {3, _}, [&] { return p.GetModuleList(list, nullptr, 3); }},
         {9, 8, {s, 1, 7, &v}, [&] { return p.GetModuleProperty(s, DeviceProperty::Usable, v, nullptr, 7); }},
-        {9, 9, {s, 2, _, 7}, [&] { return p.SetDeviceProperty(s, DeviceProperty::UserDevice, in, nullptr, 7); }},
+        {9, 9, {s, 2, V, 7}, [&] { return p.SetDeviceProperty(s, DeviceProperty::UserDevice, in, nullptr, 7); }},
         {9, 10, {5, 7, &v}, [&] { return p.GetUserDeviceProperty(DeviceProperty::GroupId, v, nullptr, 7); }},
         {11, 7, {s, t, 1, 0, &o}, [&] { return p.InvokeSecureMailSlot7(s, t, 1, nullptr, o, nullptr, true); }},
-        {11, 8, {_, 2, 7}, [&] { return p.InvokeSecureMailSlot8(in, 2, nullptr, true, 7); }},
+        {11, 8, {V, 2, 7}, [&] { return p.InvokeSecureMailSlot8(in, 2, nullptr, true, 7); }},
         {11, 9, {2, &v}, [&] { return p.GetSecureMailProperty(2, v, nullptr, true); }},
-        {11, 10, {_, 1}, [&] { return p.InvokeSecureMailSlot10(in, 1, nullptr, true); }},
+        {11, 10, {V, 1}, [&] { return p.InvokeSecureMailSlot10(in, 1, nullptr, true); }},
         {11, 11, {3, c, 7}, [&] { return p.InvokeSecureMailSlot11(3, c, nullptr, true, 7); }},
         {11, 12, {1, 7, &v}, [&] { return p.GetSecureMailValue(1, 7, v, nullptr, true); }},
     };
@@ -216,14 +282,20 @@ TEST(ProviderContract, EveryOperationReachesItsSlotWithItsArgumentsInOrder)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << "kind " << row.kind << ", slot " << row.slot);
+        size_t words = 0;
+        for (const Argument& argument : row.arguments)
+        {
+            words += argument.words;
+        }
+        SetWords(*SpyOf(row.kind), row.slot, words);
         g_calls.clear();
         row.call();
         ASSERT_EQ(g_calls.size(), 1U);
         EXPECT_EQ(g_calls[0].kind, row.kind);
         EXPECT_EQ(g_calls[0].slot, row.slot);
-        for (size_t index = 0; index < row.arguments.size(); ++index)
+        for (size_t index = 0, place = 0; index < row.arguments.size(); place += row.arguments[index++].words)
         {
-            EXPECT_EQ(g_calls[0].arguments[index] & row.arguments[index].mask, row.arguments[index].value)
+            EXPECT_EQ(g_calls[0].arguments[place] & row.arguments[index].mask, row.arguments[index].value)
                 << "argument " << index;
         }
     }
@@ -234,6 +306,13 @@ TEST(ProviderContract, SettingsRecordsAreMadeAndWrittenThroughTheirSlots)
     EXPECT_EQ(GuidToText(__uuidof(IMgtPrvCollection)), L"{FBCD9CA1-72CB-47BB-99DD-2317551491DE}");
     EXPECT_EQ(GuidToText(__uuidof(IMgtPrvRecord)), L"{FBCD9CB3-72CB-47BB-99DD-2317551491DE}");
 
+    Spy& collection = *SpyOf(kCollection);
+    Spy& record = *SpyOf(kRecord);
+    SetWords(collection, 7, 1);
+    SetWords(collection, 9, 2);
+    SetWords(record, 7, 1);
+    SetWords(record, 9, 3);
+    SetWords(record, 10, 2 + kVariantWords);
     g_calls.clear();
     CSMIMESettingCollection settings;
     CSMIMESettingItem item;
@@ -250,7 +329,7 @@ TEST(ProviderContract, SettingsRecordsAreMadeAndWrittenThroughTheirSlots)
     const auto number = [](size_t call, size_t place) { return static_cast<LONG>(g_calls[call].arguments[place]); };
     EXPECT_EQ(number(1, 0), 6);
     EXPECT_EQ(std::pair(number(3, 0), number(3, 1)), std::pair(5L, 0L));
-    EXPECT_EQ(std::pair(number(4, 0), number(4, 2)), std::pair(5L, 0L));
+    EXPECT_EQ(std::pair(number(4, 0), number(4, 1 + kVariantWords)), std::pair(5L, 0L));
     EXPECT_TRUE(g_written.vt == VT_I4 && g_written.lVal == 77);
 
     // Each value's index.
