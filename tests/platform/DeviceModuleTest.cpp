@@ -8,6 +8,7 @@
 #include "tests/support/Installation.h"
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -93,6 +94,17 @@ TEST_F(DeviceModule, IsMadeOnlyFromTheClassThatWasApproved)
         EXPECT_FALSE(ForeignCodeRan());
     }
     EXPECT_EQ(ResultOf([] { return CEAProvider(kSmartCard.Id()).Initialize({}, nullptr); }), S_OK);
+}
+
+TEST_F(DeviceModule, IsMadeOnlyInAnApartmentThatSuitsIt)
+{
+    // The reader's module is apartment-threaded, and the card's suits any apartment.
+    std::jthread([] {
+        const Apartment apartment(COINIT_MULTITHREADED);
+        EXPECT_EQ(ResultOf([] { const CEAProvider reader(kBiometric.Id()); }), E_FAIL);
+        EXPECT_EQ(ResultOf([] { const CEAProvider card(kSmartCard.Id()); }), S_OK);
+    }).join();
+    EXPECT_EQ(ResultOf([] { const CEAProvider reader(kBiometric.Id()); }), S_OK);
 }
 
 TEST_F(DeviceModule, GivesUpOneOfTheUsersOwnRecordsFirst)

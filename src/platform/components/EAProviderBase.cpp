@@ -252,14 +252,16 @@ HRESULT CEAProviderBase::Uninitialize()
 
 // --- The threads
 
+// The run belongs to this thread's apartment, and reaches the other thread as COM carries it there: an
+// apartment-threaded module is then called on its own thread.
 void CEAProviderBase::Wait(std::function<void(HRESULT)> onResult)
 {
-    StartThread([run = Run(), onResult = std::move(onResult)]() mutable {
+    StartThread([stream = std::make_shared<CInterfaceStream>(Run()), onResult = std::move(onResult)] {
         const Apartment apartment;
         onResult(ResultOf(
             [&] {
-                const ComPtr<IEAModule> awaited = std::move(run); // released before the apartment ends
                 ThrowIfFailed(apartment.Result());
+                const ComPtr<IEAModule> awaited = stream->Unmarshal(); // released before the apartment ends
                 return MapModuleError(awaited->Run(nullptr, ModuleRunMode::Interactive));
             },
             E_FAIL));
