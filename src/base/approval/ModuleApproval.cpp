@@ -43,7 +43,8 @@ struct Registration
     std::wstring threadingModel;
 };
 
-// COM would look for a relative path elsewhere than we do, and load another file than the approved one.
+// A relative path is refused: the loader would look for it along the search path for programs, where anyone may have
+// put a file.
 std::optional<Registration> ReadRegistration(const std::wstring& classIdText)
 {
     CRegistryKey server(HKEY_CLASSES_ROOT, Format(L"CLSID\\%s\\InprocServer32", classIdText).c_str());
@@ -86,7 +87,7 @@ bool WindowsTrustsMember(const HeldFile& file, const std::wstring& catalogPath)
     request.dwProvFlags = WTD_REVOCATION_CHECK_NONE;
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    ThrowLastErrorIf(!SetFilePointerEx(file.handle.Get(), {}, nullptr, FILE_BEGIN)); // it reads from where it is
+    ThrowLastErrorIf(!SetFilePointerEx(file.handle.Get(), {}, nullptr, FILE_BEGIN)); // it reads on from the position
     return WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &request) == ERROR_SUCCESS;
 }
 
