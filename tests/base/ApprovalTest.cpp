@@ -245,14 +245,16 @@ TEST_F(Approval, VerifiesTheModuleOfAClass)
 
 TEST_F(Approval, MakesThePlugInsThatTheSearchApproved)
 {
-    // The registration changes once the search is over, and before the first check.
+    // The registration changes once the search is over, and before the first check. The search is over when it has
+    // loaded the server, or long before this wait has run out.
+    constexpr ULONGLONG kSearchMilliseconds = 5000;
     const std::wstring honest = Register({.catalog = Made(L"honest.cat")});
     CPwdFilterMap filters;
     filters.StartLoading();
     for (const ULONGLONG start = GetTickCount64();
-         !GetModuleHandleW(honest.c_str()) && GetTickCount64() - start < 5000;)
+         !GetModuleHandleW(honest.c_str()) && GetTickCount64() - start < kSearchMilliseconds;)
     {
-        Sleep(20);
+        Sleep(kSearchMilliseconds / 250);
     }
     PlaceForeignModule(L"C:\\Foreign\\Registered.dll");
     SetServer(L"C:\\Foreign\\Registered.dll");
