@@ -102,6 +102,11 @@ bool StartsWithDriveLetter(std::wstring_view text)
     return !text.empty() && ToUpperAscii(text[0]) >= L'A' && ToUpperAscii(text[0]) <= L'Z';
 }
 
+bool IsFullPath(std::wstring_view path)
+{
+    return (StartsWithDriveLetter(path) && path.substr(1, 2) == L":\\") || path.starts_with(L"\\\\");
+}
+
 std::wstring FindFreeDriveLetter(std::wstring_view start)
 {
     if (!start.empty() && !StartsWithDriveLetter(start))

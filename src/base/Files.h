@@ -26,6 +26,8 @@ void GetFreeDiskSpace(const std::wstring& path, DWORD& freeSpace, DWORD* totalSi
 // The root of the first free drive from the given letter on, or an empty text.
 [[nodiscard]] std::wstring FindFreeDriveLetter(std::wstring_view start);
 [[nodiscard]] bool StartsWithDriveLetter(std::wstring_view text);
+// From the root of a drive or of a share: the same file whatever the current folder and the search path.
+[[nodiscard]] bool IsFullPath(std::wstring_view path);
 
 // For good, not into the recycle bin.
 [[nodiscard]] HRESULT DeleteTreeQuietly(const std::wstring& path);

@@ -171,7 +171,9 @@ HRESULT GetResourceDllPath(const std::wstring& valueName, std::wstring& path, bo
 
     path.clear();
     std::wstring pathTemplate;
-    if (!CRegistryKey(HKEY_LOCAL_MACHINE, kProductKey).QueryPathValue(valueName.c_str(), pathTemplate))
+    // A relative path would be looked for along the search path for programs, which anyone may have put a file on.
+    if (!CRegistryKey(HKEY_LOCAL_MACHINE, kProductKey).QueryPathValue(valueName.c_str(), pathTemplate) ||
+        !IsFullPath(pathTemplate))
     {
         return E_FAIL;
     }
@@ -194,7 +196,8 @@ DWORD LoadResourceDll(const std::wstring& valueName, UniqueModule& module, bool 
     {
         return result;
     }
-    module.Reset(LoadLibraryW(path.c_str()));
+    // Mapped for its resources alone: none of its code runs, nor does the loader look for libraries that it names.
+    module.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE));
     return module ? ERROR_SUCCESS : LastError();
 }
 

@@ -11,11 +11,13 @@ constexpr const wchar_t* kUserInterfaceModuleValue = L"C_HvURsDll";
 constexpr const wchar_t* kPlatformTextModuleValue = L"C_MrvTSSResDll";
 constexpr const wchar_t* kMessageTableModuleValue = L"C_MrvTSSMsgTblDll";
 
-// 0, or why the module was not loaded: an HRESULT or a positive Win32 code, so do not test it with FAILED.
+// 0, or why the module was not loaded: an HRESULT or a positive Win32 code, so do not test it with FAILED. The module
+// is mapped as resources, not loaded as code. Its handle serves FindResource, LoadString, FormatMessage, dialogs and
+// bitmaps, and is no module that GetModuleHandle or GetProcAddress would know.
 [[nodiscard]] DWORD LoadResourceDll(const std::wstring& valueName, UniqueModule& module, bool systemLanguage = false,
                                     LANGID language = 0);
 
-// The existing file that a value of the product key names. A language other than 0 overrides the flag.
+// The existing file that a value of the product key names, by a full path. A language other than 0 overrides the flag.
 [[nodiscard]] HRESULT GetResourceDllPath(const std::wstring& valueName, std::wstring& path, bool systemLanguage = false,
                                          LANGID language = 0, std::wstring* tag = nullptr);
 

@@ -84,6 +84,39 @@ bool CRegistryKey::QueryPathValue(const wchar_t* name, std::wstring& value)
     return true;
 }
 
+bool CRegistryKey::QueryExpandedValue(const wchar_t* name, std::wstring& value)
+{
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (!m_key || !Record(RegQueryValueExW(m_key.Get(), name, nullptr, &type, nullptr, &size)))
+    {
+        return false;
+    }
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    if (!Record(RegQueryValueExW(m_key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size)))
+    {
+        return false;
+    }
+    text.resize(wcsnlen(text.c_str(), size / sizeof(wchar_t)));
+    if (type == REG_EXPAND_SZ)
+    {
+        std::wstring expanded(ExpandEnvironmentStringsW(text.c_str(), nullptr, 0), L'\0');
+        const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), expanded.size());
+        if (expanded.empty() || length != expanded.size())
+        {
+            return Record(ERROR_INVALID_DATA);
+        }
+        expanded.pop_back();
+        text = std::move(expanded);
+    }
+    else if (type != REG_SZ)
+    {
+        return Record(ERROR_INVALID_DATA);
+    }
+    value = std::move(text);
+    return true;
+}
+
 bool CRegistryKey::QueryDWORDValue(const wchar_t* name, DWORD& value, DWORD fallback)
 {
     DWORD size = sizeof value;

@@ -36,6 +36,9 @@ public:
     // Stricter, for paths and commands: a terminated text of fewer than MAX_PATH characters.
     [[nodiscard]] bool QueryPathValue(const wchar_t* name, std::wstring& value);
 
+    // As the system reads a file's path: a REG_EXPAND_SZ value with its variables filled in, a REG_SZ value as it is.
+    [[nodiscard]] bool QueryExpandedValue(const wchar_t* name, std::wstring& value);
+
     // `size` is the buffer's on the way in, and the value's, or 0, on the way out.
     [[nodiscard]] bool QueryBinaryValue(const wchar_t* name, void* buffer, DWORD& size);
     [[nodiscard]] bool QueryBinaryValueSize(const wchar_t* name, DWORD& size);

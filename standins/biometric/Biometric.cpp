@@ -41,5 +41,7 @@ private:
 
 std::vector<ServerClass> ServerClasses()
 {
-    return {ServeDevice(kBiometric, [] { return MakeCom<CReaderRun>(); })};
+    // Apartment-threaded, as a module whose control shares the thread of its host must be.
+    return {ServeDevice(
+        kBiometric, [] { return MakeCom<CReaderRun>(); }, L"Apartment")};
 }

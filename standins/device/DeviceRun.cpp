@@ -27,17 +27,19 @@ void HandOut(const std::vector<DeviceRecord>& records, DWORD* count, BSTR** ids)
     }
 }
 
+// An apartment-threaded one answers only on the thread of its apartment, where a real one could break in another.
 class CModule : public StandIn<IEAModuleFactory>
 {
 public:
-    CModule(const Device& device, std::function<ComPtr<IEAModule>()> openRun)
-        : m_device(device), m_openRun(std::move(openRun))
+    CModule(const Device& device, std::function<ComPtr<IEAModule>()> openRun, bool apartmentThreaded)
+        : m_device(device), m_openRun(std::move(openRun)), m_thread(apartmentThreaded ? GetCurrentThreadId() : 0)
     {
     }
 
     STDMETHODIMP Open(BSTR recordId, LONG, LONG, HWND, BSTR, IEAModule** run) noexcept override
     {
         return Journaled(L"Module.Open", [&] {
+            RequireItsThread();
             Require(m_started, ModuleError::BadState);
             Require(!m_device.IsRemoved(), ModuleError::NoDevice);
             Require(!recordId || Holds(m_device.Records(), recordId), ModuleError::Failed);
@@ -48,6 +50,7 @@ public:
     STDMETHODIMP GetInfo(BSTR* description, BSTR* displayName, DWORD* type) noexcept override
     {
         return Journaled(L"Module.GetInfo", [&] {
+            RequireItsThread();
             *description = Bstr(m_device.name).Detach();
             *displayName = Bstr(m_device.State().Read().Text(DeviceKey::DisplayName, m_device.displayName)).Detach();
             *type = m_device.type;
@@ -56,24 +59,37 @@ public:
 
     STDMETHODIMP Start(LONG) noexcept override
     {
-        return Journaled(L"Module.Start", [&] { Require(!std::exchange(m_started, true), ModuleError::BadState); });
+        return Journaled(L"Module.Start", [&] {
+            RequireItsThread();
+            Require(!std::exchange(m_started, true), ModuleError::BadState);
+        });
     }
 
     STDMETHODIMP Stop() noexcept override
     {
-        return Journaled(L"Module.Stop", [&] { Require(std::exchange(m_started, false), ModuleError::BadState); });
+        return Journaled(L"Module.Stop", [&] {
+            RequireItsThread();
+            Require(std::exchange(m_started, false), ModuleError::BadState);
+        });
     }
 
 private:
+    void RequireItsThread() const { Require(m_thread == 0 || m_thread == GetCurrentThreadId(), RPC_E_WRONG_THREAD); }
+
     const Device& m_device;
     std::function<ComPtr<IEAModule>()> m_openRun;
+    DWORD m_thread;
     bool m_started = false;
 };
 } // namespace
 
-ServerClass ServeDevice(const Device& device, const std::function<ComPtr<IEAModule>()>& openRun)
+ServerClass ServeDevice(const Device& device, const std::function<ComPtr<IEAModule>()>& openRun,
+                        const wchar_t* threadingModel)
 {
-    return {device.classId, [&device, openRun] { return MakeCom<CModule>(device, openRun); }, L"Both"};
+    const bool apartmentThreaded = std::wstring_view(threadingModel) == L"Apartment";
+    return {device.classId,
+            [&device, openRun, apartmentThreaded] { return MakeCom<CModule>(device, openRun, apartmentThreaded); },
+            threadingModel};
 }
 
 DeviceRun::DeviceRun(const Device& device)

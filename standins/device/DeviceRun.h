@@ -57,4 +57,7 @@ private:
     ComPtr<IUnknown> m_marshaler;
 };
 
-[[nodiscard]] ServerClass ServeDevice(const Device& device, const std::function<ComPtr<IEAModule>()>& openRun);
+// A module of the threading model: an apartment-threaded one answers only on the thread that made it. Its runs may be
+// called from any thread either way, since they aggregate the free-threaded marshaler.
+[[nodiscard]] ServerClass ServeDevice(const Device& device, const std::function<ComPtr<IEAModule>()>& openRun,
+                                      const wchar_t* threadingModel = L"Both");

@@ -4,10 +4,13 @@
 #include "base/RegistryKey.h"
 #include "platform/components/PwdFilterMap.h"
 #include "standins/common/Filter.h"
+#include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <tuple>
 
 using namespace ApprovalFlag;
@@ -89,10 +92,18 @@ protected:
         }
     }
 
+    static std::wstring ServerKey() { return Format(L"CLSID\\%s\\InprocServer32", GuidToText(kFilterClass)); }
+
     static void SetServer(const std::wstring& path, const std::wstring& valueName = {})
     {
-        const std::wstring key = Format(L"CLSID\\%s\\InprocServer32", GuidToText(kFilterClass));
-        WriteRegistry(HKEY_CLASSES_ROOT, key.c_str(), {{valueName, path}});
+        WriteRegistry(HKEY_CLASSES_ROOT, ServerKey().c_str(), {{valueName, path}});
+    }
+
+    static void SetExpandableServer(const std::wstring& path)
+    {
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CLASSES_ROOT, ServerKey().c_str(), nullptr, REG_EXPAND_SZ, path.c_str(),
+                                  static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
     }
 
     // Makes the files the filter's server, under a name that this process has never loaded.
@@ -105,6 +116,13 @@ protected:
         Write(path + L".zqsign", files.signature);
         SetServer(path);
         return path;
+    }
+
+    // Whether the filter has its say in a password that it refuses.
+    static bool IsAsked(const CPwdFilterMap& filters)
+    {
+        std::wstring reason;
+        return !filters.CheckPassword(SecretString(L"My-password-1"), reason) && reason == FilterText::CommonWord;
     }
 
     // The plug-ins are made for the first check, after a search on a thread of its own or, without one, by the check.
@@ -223,4 +241,86 @@ TEST_F(Approval, VerifiesTheModuleOfAClass)
 
     SetServer(L"FILE:///C:/managed.dll", L"CodeBase");
     EXPECT_EQ(ZQTESKSDK::CVerifySignature(kFilterClass).GetModulePath(), L"C:\\managed.dll");
+}
+
+TEST_F(Approval, MakesThePlugInsThatTheSearchApproved)
+{
+    // The registration changes once the search is over, and before the first check. The search is over when it has
+    // loaded the server, or long before this wait has run out.
+    constexpr ULONGLONG kSearchMilliseconds = 5000;
+    const std::wstring honest = Register({.catalog = Made(L"honest.cat")});
+    CPwdFilterMap filters;
+    filters.StartLoading();
+    for (const ULONGLONG start = GetTickCount64();
+         !GetModuleHandleW(honest.c_str()) && GetTickCount64() - start < kSearchMilliseconds;)
+    {
+        Sleep(kSearchMilliseconds / 250);
+    }
+    PlaceForeignModule(L"C:\\Foreign\\Registered.dll");
+    SetServer(L"C:\\Foreign\\Registered.dll");
+    EXPECT_TRUE(IsAsked(filters));
+    EXPECT_FALSE(ForeignCodeRan());
+}
+
+TEST_F(Approval, LoadsTheVeryFileThatItApproved)
+{
+    // Meanwhile, somebody puts a foreign file in the place of the honest one, and back, over and over.
+    PlaceForeignModule(L"C:\\Foreign\\Swapped.dll");
+    const Bytes foreign = ReadSignedFile(L"C:\\Foreign\\Swapped.dll", kMaxModuleSize);
+    int honestLoads = 0;
+    for (int round = 0; round < 20 && !ForeignCodeRan(); ++round)
+    {
+        const std::wstring path = Register({.catalog = Made(L"honest.cat")});
+        Write(path + L".honest", Filter());
+        Write(path + L".foreign", foreign);
+        std::atomic<bool> over = false;
+        std::jthread swapper([&] {
+            for (bool toForeign = true; !over && !GetModuleHandleW(path.c_str()); toForeign = !toForeign)
+            {
+                std::ignore = CopyFileW((path + (toForeign ? L".foreign" : L".honest")).c_str(), path.c_str(), FALSE);
+            }
+        });
+        honestLoads += GetsLoaded(path, false) && !ForeignCodeRan() ? 1 : 0;
+        over = true;
+    }
+    EXPECT_FALSE(ForeignCodeRan());
+    EXPECT_GT(honestLoads, 0);
+}
+
+TEST_F(Approval, ExpandsAServerPathAsTheLoaderWould)
+{
+    const std::wstring honest = Register({.catalog = Made(L"honest.cat")});
+    SetExpandableServer(L"%SystemDrive%" + honest.substr(2));
+    EXPECT_TRUE(GetsLoaded(honest));
+
+    // The text before its expansion names an honest file, and after it a foreign one.
+    ASSERT_TRUE(SetEnvironmentVariableW(L"KELVIMAR_PLUG_INS", L"Foreign"));
+    for (const wchar_t* folder : {L"C:\\%KELVIMAR_PLUG_INS%", L"C:\\Foreign"})
+    {
+        std::filesystem::create_directories(folder);
+    }
+    Write(L"C:\\%KELVIMAR_PLUG_INS%\\Plug-in.dll", Filter());
+    Write(L"C:\\%KELVIMAR_PLUG_INS%\\Plug-in.dll.cat", Made(L"honest.cat"));
+    PlaceForeignModule(L"C:\\Foreign\\Plug-in.dll");
+    SetExpandableServer(L"C:\\%KELVIMAR_PLUG_INS%\\Plug-in.dll");
+    CPwdFilterMap filters;
+    EXPECT_FALSE(IsAsked(filters));
+    EXPECT_FALSE(ForeignCodeRan());
+
+    SetExpandableServer(L"%KELVIMAR_PLUG_INS%\\Plug-in.dll");
+    std::wstring path;
+    EXPECT_EQ(GetComServerPathFromClsid(kFilterClass, path), E_FAIL) << "a relative path";
+}
+
+TEST_F(Approval, MakesAPlugInOnlyInTheApartmentThatItNeeds)
+{
+    const std::tuple<const wchar_t*, bool> cases[] = {{L"Apartment", true}, {L"Both", true}, {L"Free", false}};
+    for (const auto& [model, made] : cases)
+    {
+        SCOPED_TRACE(Narrow(model));
+        std::ignore = Register({.catalog = Made(L"honest.cat")});
+        SetServer(model, L"ThreadingModel");
+        CPwdFilterMap filters;
+        EXPECT_EQ(IsAsked(filters), made);
+    }
 }

@@ -1,8 +1,11 @@
 #include "base/Commands.h"
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
+#include "com/ErrorCodes.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
+#include "toolkit/Resources.h"
 
 using Language = InstalledTest;
 
@@ -67,6 +70,37 @@ TEST_F(Language, AModuleThatCannotBeLoadedGivesItsReason)
     SetMachineValue(kProductKey, L"C_Damaged", L"C:\\standins\\damaged.dll");
     EXPECT_GT(static_cast<LONG>(LoadResourceDll(L"C_Damaged", module)), 0);
     EXPECT_FALSE(module);
+}
+
+TEST_F(Language, NoCodeOfAModuleRuns)
+{
+    std::wstring honest;
+    ASSERT_EQ(GetResourceDllPath(kMessageTableModuleValue, honest), S_OK);
+    const std::wstring text = TextOfCode(TssError::PasswordTooSimple);
+    EXPECT_TRUE(text.starts_with(L"This password is too simple."));
+    EXPECT_EQ(GetModuleHandleW(honest.c_str()), nullptr) << "it was read as data";
+
+    // A relative path would be looked for along the search path for programs.
+    const std::tuple<std::wstring_view, const wchar_t*> cases[] = {
+        {kMessageTableModuleValue, L"C:\\Foreign\\messages.dll"},
+        {kMessageTableModuleValue, L"relative.dll"},
+        {kUserInterfaceModuleValue, L"C:\\Foreign\\texts.dll"},
+    };
+    for (const auto& [valueName, path] : cases)
+    {
+        SCOPED_TRACE(Narrow(path));
+        PlaceForeignModule(Format(L"C:\\Foreign\\%s", PathFindFileNameW(path)));
+        ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\Foreign"));
+        SetMachineValue(kProductKey, std::wstring(valueName), path);
+        UniqueModule module;
+        EXPECT_EQ(LoadResourceDll(std::wstring(valueName), module) == 0, !PathIsRelativeW(path));
+        if (valueName == kMessageTableModuleValue)
+        {
+            EXPECT_NE(TextOfCode(TssError::PasswordTooSimple), text) << "no such message there";
+        }
+        EXPECT_FALSE(ForeignCodeRan());
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
 }
 
 TEST_F(Language, ProductNamesComeFromTheRegistryOrTheTextModule)

@@ -4,9 +4,11 @@
 #include "platform/data/Data.h"
 #include "standins/common/Devices.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -76,6 +78,33 @@ TEST_F(DeviceModule, IsNotMadeWithoutApproval)
     CData data;
     data.Init(CCmdLine(L"Kelvimar.exe"), TextModule());
     EXPECT_TRUE(data.IsDeviceModuleMissing(true) && data.HasErrors());
+}
+
+TEST_F(DeviceModule, IsMadeOnlyFromTheClassThatWasApproved)
+{
+    // The class key of the name names the honest server, and the name leads the creation to a foreign class.
+    RegisterForeignClass(L"C:\\Foreign\\Device.dll");
+    const std::wstring card = Format(L"%s\\standin-smartcard.dll", kInstallFolder);
+    for (const std::wstring name : {L"Quorvel.Card", L"{Quorvel.Card}"})
+    {
+        SCOPED_TRACE(Narrow(name));
+        WriteRegistry(HKEY_CLASSES_ROOT, (name + L"\\CLSID").c_str(), {{L"", GuidToText(kForeignClass)}});
+        WriteRegistry(HKEY_CLASSES_ROOT, Format(L"CLSID\\%s\\InprocServer32", name).c_str(), {{L"", card}});
+        EXPECT_EQ(ResultOf([&] { const CEAProvider module(name); }), E_FAIL);
+        EXPECT_FALSE(ForeignCodeRan());
+    }
+    EXPECT_EQ(ResultOf([] { return CEAProvider(kSmartCard.Id()).Initialize({}, nullptr); }), S_OK);
+}
+
+TEST_F(DeviceModule, IsMadeOnlyInAnApartmentThatSuitsIt)
+{
+    // The reader's module is apartment-threaded, and the card's suits any apartment.
+    std::jthread([] {
+        const Apartment apartment(COINIT_MULTITHREADED);
+        EXPECT_EQ(ResultOf([] { const CEAProvider reader(kBiometric.Id()); }), E_FAIL);
+        EXPECT_EQ(ResultOf([] { const CEAProvider card(kSmartCard.Id()); }), S_OK);
+    }).join();
+    EXPECT_EQ(ResultOf([] { const CEAProvider reader(kBiometric.Id()); }), S_OK);
 }
 
 TEST_F(DeviceModule, GivesUpOneOfTheUsersOwnRecordsFirst)

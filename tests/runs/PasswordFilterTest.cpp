@@ -1,6 +1,8 @@
 #include "resource/UserKey.h"
+#include "standins/common/Devices.h"
 #include "standins/common/Filter.h"
 #include "tests/support/Autopilot.h"
+#include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
 
 using enum WizardPageId;
@@ -55,4 +57,23 @@ TEST_F(PasswordFilter, DoesNotObjectWhenItFailsOrIsNotInstalled)
     }
     Given(L"new-user-minimal");
     EXPECT_TRUE(GetsAKeyWith(L"My~password-7"));
+}
+
+TEST_F(PasswordFilter, NoOtherClassIsMadeInPlaceOfAnApprovedOne)
+{
+    const std::tuple<const wchar_t*, CLSID, const wchar_t*> cases[] = {
+        {L"new-user-filtered", kFilterClass, L"Filter.CheckPassword"},
+        {L"new-user", kSmartCard.classId, L"Module.GetInfo"},
+    };
+    for (const auto& [scenario, classId, honestCall] : cases)
+    {
+        SCOPED_TRACE(Narrow(scenario));
+        Given(scenario);
+        RegisterForeignClass(Format(L"C:\\Foreign\\%s.dll", scenario));
+        WriteRegistry(HKEY_CLASSES_ROOT, Format(L"CLSID\\%s\\TreatAs", GuidToText(classId)).c_str(),
+                      {{L"", GuidToText(kForeignClass)}});
+        EXPECT_EQ(GetsAKeyWith(L"My-password-1"), classId != kFilterClass);
+        EXPECT_FALSE(ForeignCodeRan());
+        EXPECT_FALSE(Calls({honestCall}).empty());
+    }
 }

@@ -4,6 +4,7 @@
 #include "base/approval/SignedFile.h"
 #include "base/approval/TrustSettings.h"
 #include "base/approval/VerifySignature.h"
+#include "base/Files.h"
 #include "base/RegistryKey.h"
 #include "toolkit/Com.h"
 #include "toolkit/Text.h"
@@ -21,8 +22,51 @@ struct Verdict
     DWORD flags = 0;
 };
 
-bool WindowsTrustsMember(const std::wstring& path, const std::wstring& catalogPath)
+// A module's file, held open from its reading on, so that every check and the loader see the bytes that were read.
+struct HeldFile
 {
+    explicit HeldFile(std::wstring path) : path(std::move(path)), handle(OpenSignedFile(this->path))
+    {
+        bytes = ReadSignedFile(handle.Get(), kMaxModuleSize);
+    }
+
+    std::wstring path;
+    UniqueHandle handle;
+    std::vector<BYTE> bytes;
+};
+
+using Check = Verdict (*)(const HeldFile&);
+
+struct Registration
+{
+    std::wstring path;
+    std::wstring threadingModel;
+};
+
+// A relative path is refused: the loader would look for it along the search path for programs, where anyone may have
+// put a file.
+std::optional<Registration> ReadRegistration(const std::wstring& classIdText)
+{
+    CRegistryKey server(HKEY_CLASSES_ROOT, Format(L"CLSID\\%s\\InprocServer32", classIdText).c_str());
+    std::wstring registered;
+    if (!server.QueryExpandedValue(nullptr, registered) || !IsFullPath(registered))
+    {
+        return std::nullopt;
+    }
+    wchar_t longForm[MAX_PATH]{};
+    const DWORD length = GetLongPathNameW(registered.c_str(), longForm, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+    {
+        return std::nullopt;
+    }
+    Registration registration{.path = longForm, .threadingModel = {}};
+    server.QueryStringValue(L"ThreadingModel", registration.threadingModel);
+    return registration;
+}
+
+bool WindowsTrustsMember(const HeldFile& file, const std::wstring& catalogPath)
+{
+    const std::wstring& path = file.path;
     std::wstring tag = PathFindFileNameW(path.c_str());
     CharLowerW(tag.data());
 
@@ -31,6 +75,7 @@ bool WindowsTrustsMember(const std::wstring& path, const std::wstring& catalogPa
     member.pcwszCatalogFilePath = catalogPath.c_str();
     member.pcwszMemberTag = tag.c_str();
     member.pcwszMemberFilePath = path.c_str();
+    member.hMemberFile = file.handle.Get();
 
     WINTRUST_DATA request{};
     request.cbStruct = sizeof request;
@@ -42,18 +87,19 @@ bool WindowsTrustsMember(const std::wstring& path, const std::wstring& catalogPa
     request.dwProvFlags = WTD_REVOCATION_CHECK_NONE;
 
     GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    ThrowLastErrorIf(!SetFilePointerEx(file.handle.Get(), {}, nullptr, FILE_BEGIN)); // it reads on from the position
     return WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &request) == ERROR_SUCCESS;
 }
 
 // The catalog beside a file, if it vouches for it. WinVerifyTrust is not enough: Wine's trusts an altered catalog, and
 // a file that the catalog does not list.
-std::optional<CSignedCatalog> VerifyFileTrust(const std::wstring& path)
+std::optional<CSignedCatalog> VerifyFileTrust(const HeldFile& file)
 {
     try
     {
-        const std::wstring catalogPath = path + L".cat";
+        const std::wstring catalogPath = file.path + L".cat";
         CSignedCatalog catalog(catalogPath);
-        if (catalog.Lists(ReadSignedFile(path, kMaxModuleSize)) && WindowsTrustsMember(path, catalogPath))
+        if (catalog.Lists(file.bytes) && WindowsTrustsMember(file, catalogPath))
         {
             return catalog;
         }
@@ -81,9 +127,9 @@ bool VerifySignerCertificate(const CSignedCatalog& catalog)
            Matches(catalog.IssuerOrganization(), kTrust.issuerOrganization) && VerifySignerKey(catalog);
 }
 
-Verdict VerifyAuthenticodeSigner(const std::wstring& path)
+Verdict VerifyAuthenticodeSigner(const HeldFile& file)
 {
-    const std::optional<CSignedCatalog> catalog = VerifyFileTrust(path);
+    const std::optional<CSignedCatalog> catalog = VerifyFileTrust(file);
     if (!catalog)
     {
         return {E_FAIL, ApprovalFlag::CatalogNotTrusted};
@@ -91,11 +137,11 @@ Verdict VerifyAuthenticodeSigner(const std::wstring& path)
     return VerifySignerCertificate(*catalog) ? Verdict{} : Verdict{S_FALSE, ApprovalFlag::WrongSigner};
 }
 
-Verdict VerifyDetachedSignature(const std::wstring& path)
+Verdict VerifyDetachedSignature(const HeldFile& file)
 {
     try
     {
-        const bool verified = CVerifySignature(path.c_str()).VerifyDetached();
+        const bool verified = CVerifySignature(file.path.c_str()).VerifyDetached(file.bytes);
         return verified ? Verdict{} : Verdict{S_FALSE, ApprovalFlag::NoProductSignature};
     }
     catch (const CVerifySignatureException&)
@@ -104,22 +150,25 @@ Verdict VerifyDetachedSignature(const std::wstring& path)
     }
 }
 
-Verdict VerifySdkDetachedSignature(const std::wstring& path)
+Verdict VerifySdkDetachedSignature(const HeldFile& file)
 {
-    const bool verified = ZQTESKSDK::CVerifySignature(path.c_str()).VerifyDetached();
+    const bool verified = ZQTESKSDK::CVerifySignature(file.path.c_str()).VerifyDetached(file.bytes);
     return verified ? Verdict{} : Verdict{S_FALSE, ApprovalFlag::NoSdkSignature};
 }
 
+constexpr std::initializer_list<Check> kAnyCheck = {VerifyAuthenticodeSigner, VerifyDetachedSignature,
+                                                    VerifySdkDetachedSignature};
+constexpr std::initializer_list<Check> kCatalogOnly = {VerifyAuthenticodeSigner};
+
 // The first check that passes approves the file.
-HRESULT Approve(const std::wstring& path, std::initializer_list<Verdict (*)(const std::wstring&)> checks,
-                DWORD* flags) noexcept
+HRESULT Approve(const HeldFile& file, std::initializer_list<Check> checks, DWORD* flags) noexcept
 {
     Verdict sum{E_FAIL};
     try
     {
         for (auto check = checks.begin(); check != checks.end() && sum.result != S_OK; ++check)
         {
-            const Verdict verdict = (*check)(path);
+            const Verdict verdict = (*check)(file);
             sum = {verdict.result, sum.flags + verdict.flags};
         }
     }
@@ -133,27 +182,42 @@ HRESULT Approve(const std::wstring& path, std::initializer_list<Verdict (*)(cons
     }
     return sum.result;
 }
+
+HRESULT Approve(const std::wstring& path, std::initializer_list<Check> checks, DWORD* flags) noexcept
+{
+    std::optional<HeldFile> file;
+    if (const HRESULT result = ResultOf([&] { file.emplace(path); }); FAILED(result))
+    {
+        if (flags)
+        {
+            *flags = ApprovalFlag::Unexpected;
+        }
+        return E_FAIL;
+    }
+    return Approve(*file, checks, flags);
+}
+
+// What a class's ThreadingModel asks of the apartment that makes its objects.
+bool Suits(std::wstring_view model, APTTYPE apartment)
+{
+    const bool singleThreaded = apartment == APTTYPE_STA || apartment == APTTYPE_MAINSTA;
+    if (model.empty() || EqualsIgnoringCase(model, L"Single"))
+    {
+        return apartment == APTTYPE_MAINSTA;
+    }
+    return EqualsIgnoringCase(model, L"Both") || (EqualsIgnoringCase(model, L"Apartment") && singleThreaded) ||
+           (EqualsIgnoringCase(model, L"Free") && apartment == APTTYPE_MTA) ||
+           (EqualsIgnoringCase(model, L"Neutral") && apartment == APTTYPE_NA);
+}
 } // namespace
 
 HRESULT GetComServerPath(const std::wstring& classIdText, std::wstring& path) noexcept
 {
     path.clear();
     const auto find = [&] {
-        CRegistryKey server(HKEY_CLASSES_ROOT, Format(L"CLSID\\%s\\InprocServer32", classIdText).c_str());
-        std::wstring registered;
-        // COM would look for a relative path elsewhere than we do, and load another file than the approved one.
-        if (!server.QueryStringValue(nullptr, registered) || PathIsRelativeW(registered.c_str()))
-        {
-            return E_FAIL;
-        }
-        wchar_t longForm[MAX_PATH]{};
-        const DWORD length = GetLongPathNameW(registered.c_str(), longForm, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
-        {
-            return E_FAIL;
-        }
-        path = longForm;
-        return S_OK;
+        const std::optional<Registration> registration = ReadRegistration(classIdText);
+        path = registration ? registration->path : L"";
+        return registration ? S_OK : E_FAIL;
     };
     return ResultOf(find, E_FAIL);
 }
@@ -165,10 +229,53 @@ HRESULT GetComServerPathFromClsid(REFCLSID classId, std::wstring& path) noexcept
 
 HRESULT VerifyModule(const std::wstring& path, DWORD* flags) noexcept
 {
-    return Approve(path, {VerifyAuthenticodeSigner, VerifyDetachedSignature, VerifySdkDetachedSignature}, flags);
+    return Approve(path, kAnyCheck, flags);
 }
 
 HRESULT VerifyModuleAuthenticode(const std::wstring& path, DWORD* flags) noexcept
 {
-    return Approve(path, {VerifyAuthenticodeSigner}, flags);
+    return Approve(path, kCatalogOnly, flags);
+}
+
+// --- Approved servers
+
+CApprovedServer::CApprovedServer(REFCLSID classId, ApprovalChecks checks) : m_classId(classId)
+{
+    const auto load = [&] {
+        const std::optional<Registration> registration = ReadRegistration(GuidToText(classId));
+        ThrowIfFailed(registration ? S_OK : E_FAIL);
+        m_path = registration->path;
+        m_threadingModel = registration->threadingModel;
+
+        const HeldFile file(m_path);
+        const bool approved = Approve(file, checks == ApprovalChecks::Any ? kAnyCheck : kCatalogOnly, nullptr) == S_OK;
+        ThrowIfFailed(approved ? S_OK : E_FAIL);
+        // The loader opens the file once more, for reading, which is all that the held handle shares. As COM does, it
+        // looks for the module's own libraries beside it.
+        const HMODULE module = LoadLibraryExW(m_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        m_getClassObject = FindFunction<GetClassObject>(module, "DllGetClassObject");
+        ThrowIfFailed(m_getClassObject ? S_OK : E_FAIL);
+    };
+    ThrowIfFailed(ResultOf(load) == S_OK ? S_OK : E_FAIL);
+}
+
+bool CApprovedServer::SuitsApartment() const
+{
+    APTTYPE apartment{};
+    APTTYPEQUALIFIER qualifier{};
+    return SUCCEEDED(CoGetApartmentType(&apartment, &qualifier)) && Suits(m_threadingModel, apartment);
+}
+
+HRESULT CApprovedServer::Create(REFIID interfaceId, void** object) const noexcept
+{
+    *object = nullptr;
+    if (!SuitsApartment())
+    {
+        return E_FAIL;
+    }
+    return ResultOf([&] {
+        ComPtr<IClassFactory> factory;
+        ThrowIfFailed(m_getClassObject(m_classId, __uuidof(IClassFactory), factory.PutVoid()));
+        return factory->CreateInstance(nullptr, interfaceId, object);
+    });
 }

@@ -1,7 +1,7 @@
 // No outside module is loaded unless it is approved here. Only S_OK is an approval: S_FALSE is a refusal too.
 #pragma once
 
-#include "toolkit/Win32.h"
+#include "toolkit/Com.h"
 
 #include <string>
 
@@ -16,7 +16,8 @@ constexpr DWORD NoSdkSignature = 0x100;
 constexpr DWORD Unexpected = 0x003; // in place of the sum
 } // namespace ApprovalFlag
 
-// The file of a class's in-process server, in its long form. E_FAIL unless it is registered by a full path and exists.
+// The file of a class's in-process server, in its long form, with the variables of a REG_EXPAND_SZ value filled in as
+// COM fills them in. E_FAIL unless it is registered by a full path and exists.
 [[nodiscard]] HRESULT GetComServerPath(const std::wstring& classIdText, std::wstring& path) noexcept;
 [[nodiscard]] HRESULT GetComServerPathFromClsid(REFCLSID classId, std::wstring& path) noexcept;
 
@@ -24,3 +25,46 @@ constexpr DWORD Unexpected = 0x003; // in place of the sum
 [[nodiscard]] HRESULT VerifyModule(const std::wstring& path, DWORD* flags = nullptr) noexcept;
 // By the catalog alone, as device modules must be.
 [[nodiscard]] HRESULT VerifyModuleAuthenticode(const std::wstring& path, DWORD* flags = nullptr) noexcept;
+
+enum class ApprovalChecks
+{
+    Any,         // VerifyModule
+    CatalogOnly, // VerifyModuleAuthenticode
+};
+
+// The in-process server of a class, approved and loaded in one step. Its file is held from the first read until the
+// loader has mapped it, so only the approved bytes can be loaded. The registration is read once: objects come from the
+// module's own class object, and COM never looks the class up again, so nothing that it would follow on the way
+// (another class that the class is treated as, a name, a per-user key) leads anywhere. The module stays loaded for the
+// rest of the process, as COM keeps a server whose objects may still be out.
+class CApprovedServer
+{
+public:
+    // Raises E_FAIL for a class whose server is not registered at a full path, cannot be read or is not approved.
+    CApprovedServer(REFCLSID classId, ApprovalChecks checks);
+
+    [[nodiscard]] const std::wstring& Path() const { return m_path; }
+
+    // Whether the class can live in the calling thread's apartment. COM would make it in another one and hand out a
+    // proxy; here it is refused instead.
+    [[nodiscard]] bool SuitsApartment() const;
+
+    // Raises E_FAIL where the class does not suit the apartment, and the module's failures.
+    template <typename Interface>
+    [[nodiscard]] ComPtr<Interface> CreateInstance() const
+    {
+        ComPtr<Interface> object;
+        ThrowIfFailed(Create(__uuidof(Interface), object.PutVoid()));
+        return object;
+    }
+
+private:
+    using GetClassObject = HRESULT WINAPI(REFCLSID, REFIID, void**);
+
+    [[nodiscard]] HRESULT Create(REFIID interfaceId, void** object) const noexcept;
+
+    CLSID m_classId;
+    std::wstring m_path;
+    std::wstring m_threadingModel;
+    GetClassObject* m_getClassObject = nullptr;
+};

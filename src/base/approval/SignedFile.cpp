@@ -48,18 +48,29 @@ UnsignedFields LocateFields(ByteView image)
 }
 } // namespace
 
-std::vector<BYTE> ReadSignedFile(const std::wstring& path, DWORD maxSize)
+UniqueHandle OpenSignedFile(const std::wstring& path)
 {
-    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    ThrowLastErrorIf(!file);
+    return file;
+}
+
+std::vector<BYTE> ReadSignedFile(HANDLE file, DWORD maxSize)
+{
     LARGE_INTEGER size{};
-    ThrowLastErrorIf(!file || !GetFileSizeEx(file.Get(), &size));
+    ThrowLastErrorIf(!SetFilePointerEx(file, {}, nullptr, FILE_BEGIN) || !GetFileSizeEx(file, &size));
     ThrowIfFailed(size.QuadPart <= maxSize ? S_OK : HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
 
     std::vector<BYTE> bytes(size.LowPart);
     DWORD read = 0;
-    ThrowLastErrorIf(!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart);
+    ThrowLastErrorIf(!ReadFile(file, bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart);
     return bytes;
+}
+
+std::vector<BYTE> ReadSignedFile(const std::wstring& path, DWORD maxSize)
+{
+    return ReadSignedFile(OpenSignedFile(path).Get(), maxSize);
 }
 
 std::vector<BYTE> AuthenticodeDigest(ByteView image, ALG_ID algorithm)

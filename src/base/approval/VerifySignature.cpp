@@ -80,19 +80,37 @@ HRESULT CDetachedVerifier::FindModule(REFCLSID classId)
     return SetModulePath(path);
 }
 
+std::optional<std::wstring> CDetachedVerifier::SignaturePath() const
+{
+    std::wstring path = m_modulePath + kSignatureExtension;
+    return SUCCEEDED(m_lastResult) && path.size() < MAX_PATH ? std::optional(std::move(path)) : std::nullopt;
+}
+
 bool CDetachedVerifier::VerifyDetached() const
 {
-    const std::wstring signaturePath = m_modulePath + kSignatureExtension;
-    return SUCCEEDED(m_lastResult) && signaturePath.size() < MAX_PATH &&
-           VerifyFileSignature(m_modulePath, signaturePath);
+    const std::optional<std::wstring> signaturePath = SignaturePath();
+    return signaturePath && VerifyFileSignature(m_modulePath, *signaturePath);
+}
+
+bool CDetachedVerifier::VerifyDetached(ByteView module) const
+{
+    const std::optional<std::wstring> signaturePath = SignaturePath();
+    return signaturePath && MatchesSignature(module, *signaturePath);
 }
 
 bool CDetachedVerifier::VerifyFileSignature(const std::wstring& path, const std::wstring& signaturePath) const
 {
+    std::vector<BYTE> module;
+    return SUCCEEDED(ResultOf([&] { module = ReadPatiently(path, kMaxModuleSize, m_scheme.attempts); })) &&
+           MatchesSignature(module, signaturePath);
+}
+
+bool CDetachedVerifier::MatchesSignature(ByteView module, const std::wstring& signaturePath) const
+{
     const auto verify = [&] {
         const std::vector<BYTE> signature = ReadPatiently(signaturePath, kMaxSignatureSize, m_scheme.attempts);
         CHash hash(m_scheme.algorithm);
-        hash.Add(ReadPatiently(path, kMaxModuleSize, m_scheme.attempts));
+        hash.Add(module);
         return hash.IsSignedBy(m_scheme.publicKey, signature) ? S_OK : S_FALSE;
     };
     return ResultOf(verify) == S_OK;

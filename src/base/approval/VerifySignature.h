@@ -3,6 +3,8 @@
 
 #include "base/Hashing.h"
 
+#include <optional>
+
 class CVerifySignatureException
 {
 public:
@@ -23,8 +25,9 @@ public:
     [[nodiscard]] const std::wstring& GetModulePath() const { return m_modulePath; }
     [[nodiscard]] const std::wstring& GetUserTypeName() const { return m_userTypeName; }
 
-    // Against the module's path followed by ".zqsign".
+    // Against the module's path followed by ".zqsign": the file there, or the bytes that were read of it.
     [[nodiscard]] bool VerifyDetached() const;
+    [[nodiscard]] bool VerifyDetached(ByteView module) const;
     [[nodiscard]] bool VerifyFileSignature(const std::wstring& path, const std::wstring& signaturePath) const;
 
     [[nodiscard]] static bool FileExists(const std::wstring& path);
@@ -45,6 +48,8 @@ protected:
 
 private:
     [[nodiscard]] HRESULT SetModulePath(std::wstring_view path);
+    [[nodiscard]] std::optional<std::wstring> SignaturePath() const;
+    [[nodiscard]] bool MatchesSignature(ByteView module, const std::wstring& signaturePath) const;
     [[nodiscard]] HRESULT FindModule(REFCLSID classId);
 
     Scheme m_scheme;

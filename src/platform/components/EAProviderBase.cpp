@@ -1,8 +1,10 @@
 #include "platform/components/EAProviderBase.h"
 
 #include "base/approval/ModuleApproval.h"
+#include "toolkit/Text.h"
 
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include <process.h>
@@ -48,18 +50,25 @@ bool AwaitRemoval(const ComPtr<IEAModule>& run)
     return SUCCEEDED(result) && (state & ModuleState::Removed) != 0;
 }
 
+// Only a class id in braces names a device: CLSIDFromString would also take a name, and follow it to another class.
+CLSID ParseDeviceId(const std::wstring& deviceId)
+{
+    CLSID classId{};
+    const bool isClassId = deviceId.starts_with(L'{') && SUCCEEDED(IIDFromString(deviceId.c_str(), &classId)) &&
+                           EqualsIgnoringCase(GuidToText(classId), deviceId);
+    ThrowIfFailed(isClassId ? S_OK : E_FAIL);
+    return classId;
+}
+
 ComPtr<IEAModuleFactory> CreateApprovedModule(const std::wstring& deviceId)
 {
-    std::wstring path;
-    const bool approved = GetComServerPath(deviceId, path) == S_OK && VerifyModuleAuthenticode(path) == S_OK;
-    ThrowIfFailed(approved ? S_OK : E_FAIL);
+    std::optional<CApprovedServer> server;
+    const HRESULT approved =
+        ResultOf([&] { server.emplace(ParseDeviceId(deviceId), ApprovalChecks::CatalogOnly); }, E_FAIL);
+    ThrowIfFailed(SUCCEEDED(approved) && server->SuitsApartment() ? S_OK : E_FAIL);
 
     ComPtr<IEAModuleFactory> module;
-    const HRESULT result = ResultOf([&] {
-        CLSID classId{};
-        ThrowIfFailed(CLSIDFromString(deviceId.c_str(), &classId));
-        module = CreateInstance<IEAModuleFactory>(classId);
-    });
+    const HRESULT result = ResultOf([&] { module = server->CreateInstance<IEAModuleFactory>(); });
     ThrowIfFailed(SUCCEEDED(result) ? S_OK : E_INVALIDARG);
     return module;
 }
@@ -243,14 +252,16 @@ HRESULT CEAProviderBase::Uninitialize()
 
 // --- The threads
 
+// The run belongs to this thread's apartment, and reaches the other thread as COM carries it there: an
+// apartment-threaded module is then called on its own thread.
 void CEAProviderBase::Wait(std::function<void(HRESULT)> onResult)
 {
-    StartThread([run = Run(), onResult = std::move(onResult)]() mutable {
+    StartThread([stream = std::make_shared<CInterfaceStream>(Run()), onResult = std::move(onResult)] {
         const Apartment apartment;
         onResult(ResultOf(
             [&] {
-                const ComPtr<IEAModule> awaited = std::move(run); // released before the apartment ends
                 ThrowIfFailed(apartment.Result());
+                const ComPtr<IEAModule> awaited = stream->Unmarshal(); // released before the apartment ends
                 return MapModuleError(awaited->Run(nullptr, ModuleRunMode::Interactive));
             },
             E_FAIL));

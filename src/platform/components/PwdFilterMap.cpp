@@ -1,8 +1,6 @@
 #include "platform/components/PwdFilterMap.h"
 
-#include "base/approval/ModuleApproval.h"
-
-#include <set>
+#include <algorithm>
 #include <tuple>
 
 #include <comcat.h>
@@ -21,11 +19,10 @@ void CPwdFilterMap::StartLoading() noexcept
     }
 }
 
-std::vector<CLSID> CPwdFilterMap::FindApproved() noexcept
+std::vector<CApprovedServer> CPwdFilterMap::FindApproved() noexcept
 {
     constexpr ULONG kWhateverTheyRequire = ~0UL;
-    std::vector<CLSID> approved;
-    std::set<std::wstring> paths;
+    std::vector<CApprovedServer> approved;
     // The wizard works without filters, and keeps those that it found before a failure.
     std::ignore = ResultOf([&] {
         CATID category = CATID_PwdFilter;
@@ -34,12 +31,13 @@ std::vector<CLSID> CPwdFilterMap::FindApproved() noexcept
                           ->EnumClassesOfCategories(1, &category, kWhateverTheyRequire, nullptr, classes.Put()));
         for (CLSID classId{}; classes->Next(1, &classId, nullptr) == S_OK;)
         {
-            std::wstring path;
-            if (GetComServerPathFromClsid(classId, path) == S_OK && !paths.contains(path) && VerifyModule(path) == S_OK)
-            {
-                paths.insert(path);
-                approved.push_back(classId);
-            }
+            std::ignore = ResultOf([&] {
+                CApprovedServer server(classId, ApprovalChecks::Any);
+                if (std::ranges::none_of(approved, [&](const auto& found) { return found.Path() == server.Path(); }))
+                {
+                    approved.push_back(std::move(server));
+                }
+            });
         }
     });
     return approved;
@@ -58,14 +56,12 @@ const std::map<std::wstring, ComPtr<IPwdFilter>>& CPwdFilterMap::Filters() const
         {
             m_approved = FindApproved();
         }
-        for (const CLSID& classId : m_approved)
+        for (const CApprovedServer& server : m_approved)
         {
-            std::wstring path;
             ComPtr<IPwdFilter> filter;
-            if (GetComServerPathFromClsid(classId, path) == S_OK &&
-                SUCCEEDED(ResultOf([&] { filter = CreateInstance<IPwdFilter>(classId); })))
+            if (SUCCEEDED(ResultOf([&] { filter = server.CreateInstance<IPwdFilter>(); })))
             {
-                m_filters.emplace(path, filter);
+                m_filters.emplace(server.Path(), filter);
             }
         }
     }

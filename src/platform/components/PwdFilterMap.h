@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/approval/ModuleApproval.h"
 #include "com/PasswordFilter.h"
 #include "toolkit/Com.h"
 
@@ -17,8 +18,9 @@ public:
     CPwdFilterMap& operator=(const CPwdFilterMap&) = delete;
 
     // Starts looking for the plug-ins on a thread of its own: that goes through every registered class, which takes
-    // longer than the rest of the start. The first check waits for the search, or searches itself, and makes the
-    // plug-ins. One that is not approved or cannot be made is left out without a word.
+    // longer than the rest of the start. The search approves and loads their servers; the first check waits for it, or
+    // searches itself, and makes the plug-ins from the servers that it loaded. One that is not approved, or cannot be
+    // made in the user interface's apartment, is left out without a word.
     void StartLoading() noexcept;
 
     // False for a refusal; `message` then gets the plug-in's reason, if it gives one.
@@ -26,7 +28,7 @@ public:
     [[nodiscard]] bool CheckPassword(const SecretString& password, std::wstring& message) const;
 
 private:
-    [[nodiscard]] static std::vector<CLSID> FindApproved() noexcept;
+    [[nodiscard]] static std::vector<CApprovedServer> FindApproved() noexcept;
     // Loads them, once.
     [[nodiscard]] const std::map<std::wstring, ComPtr<IPwdFilter>>& Filters() const;
     template <typename Check>
@@ -34,7 +36,7 @@ private:
 
     // By the path of their server, which is also the order in which they are asked.
     mutable std::map<std::wstring, ComPtr<IPwdFilter>> m_filters;
-    mutable std::vector<CLSID> m_approved; // by the search, until it has been joined
+    mutable std::vector<CApprovedServer> m_approved; // by the search, until it has been joined
     mutable bool m_made = false;
     mutable std::jthread m_search;
 };
