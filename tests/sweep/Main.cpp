@@ -1,5 +1,6 @@
-// sweep SHARE SHARES [STORY]: plays each story with each of its calls into a stand-in failing in turn. The work is
-// dealt out among SHARES programs, each in a Wine prefix of its own; this one takes share SHARE, counted from 1.
+// sweep SHARE SHARES [STORY...]: plays each story with each of its calls into a stand-in failing in turn. The work is
+// dealt out among SHARES programs, each in a Wine prefix of its own; this one takes share SHARE, counted from 1. Given
+// texts, it plays the stories whose name holds one of them, and fails where a text is in no story's name.
 #include "tests/support/Installation.h"
 #include "tests/sweep/Stories.h"
 
@@ -160,8 +161,21 @@ try
 {
     if (count < 3)
     {
-        throw std::invalid_argument("usage: sweep SHARE SHARES [STORY]");
+        throw std::invalid_argument("usage: sweep SHARE SHARES [STORY...]");
     }
+    const std::vector<std::wstring> wanted(arguments + 3, arguments + count);
+    const auto isWanted = [&](const Story& story) {
+        return wanted.empty() ||
+               std::ranges::any_of(wanted, [&](const auto& text) { return Contains(story.name, text); });
+    };
+    for (const std::wstring& text : wanted)
+    {
+        if (std::ranges::none_of(Stories(), [&](const Story& story) { return Contains(story.name, text); }))
+        {
+            throw std::invalid_argument(Narrow(Format(L"no story's name holds '%s'", text)));
+        }
+    }
+
     const Apartment apartment;
     Install(LoadScenario(L"new-user-minimal"));
     const LanguageScope texts;
@@ -169,7 +183,7 @@ try
     bool sound = true;
     for (const Story& story : Stories())
     {
-        if (count == 3 || Contains(story.name, arguments[3]))
+        if (isWanted(story))
         {
             sound &= Sweeper(story, _wtoi(arguments[1]), _wtoi(arguments[2])).Run();
         }
