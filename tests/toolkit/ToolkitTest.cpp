@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Format, ShowsEachArgumentAsWhatItIs)
 {
     const std::pair<std::wstring, std::wstring> cases[] = {
@@ -77,4 +79,26 @@ TEST(Wnd, AnExceptionStopsAtTheWindowProcedureAndReachesTheParent)
 
     parent.reset();
     EXPECT_EQ(child.Handle(), nullptr) << "the binding ends with the window";
+}
+
+TEST(Wnd, ReadsAKeyPressThatComesPackedAtAnyAddress)
+{
+    struct Probe : CWnd
+    {
+        Probe() { EXPECT_TRUE(CreateOwned(0, PlainWindowClass(), WS_POPUP, {}, nullptr)); }
+        Handled OnNotify(NMHDR& notification) override
+        {
+            key = reinterpret_cast<const NMLVKEYDOWN&>(notification).wVKey;
+            return 0;
+        }
+        WORD key = 0;
+    } probe;
+
+    NMLVKEYDOWN keyDown{};
+    keyDown.hdr.code = LVN_KEYDOWN;
+    keyDown.wVKey = VK_SPACE;
+    alignas(NMHDR) std::array<BYTE, sizeof keyDown + 1> buffer{};
+    std::memcpy(buffer.data() + 1, &keyDown, sizeof keyDown);
+    probe.Send(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(buffer.data() + 1));
+    EXPECT_EQ(probe.key, VK_SPACE);
 }
