@@ -173,8 +173,9 @@ void CSecureEmailConfigCertificatePage::OnClickedSelectCertificate()
     const LONG keyFlags = (IsLongKeySelected() ? CertKeyFlags::Long : 0) |
                           (config.GetMode() == EmailMode::NewSettings ? MailKeyFlag::ForSettings : 0);
     Certificate picked = config.GetCurrentCertificate();
-    CHvCertificateDialog(Handle(), picked, Data().GetUserPassword(), keyFlags, config.GetEmailAddress()).DoModal();
-    if (picked)
+    CHvCertificateDialog dialog(Handle(), picked, Data().GetUserPassword(), keyFlags, config.GetEmailAddress());
+    // The page never refuses Next, so it takes no certificate that the settings could not use.
+    if (dialog.DoModal() == IDOK && CheckChosenCertificate(picked, CertFeature::SecureEmail))
     {
         const bool isCurrent = IsSameCertificate(picked, config.GetCurrentCertificate());
         SetPlan(isCurrent ? CertificatePlan::Keep : CertificatePlan::UseExisting, picked);

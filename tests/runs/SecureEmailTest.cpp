@@ -178,6 +178,30 @@ TEST_F(SecureEmail, AValidCertificateStaysUnlessAnotherIsPicked)
     EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Shared", L"Spare"}));
 }
 
+TEST_F(SecureEmail, TheDialogChangesTheReplacementOnlyForAFitCertificate)
+{
+    WizardDriver& wizard = StartAt(
+        EmailSettingsList, MailUser().Set(L"certificates", L"Office", L"email, address robin@example.com, no-key"));
+    ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+    wizard.Pass(EmailSettings);
+    const std::wstring spare = Stored(L"Spare").thumbprint;
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+
+    wizard.Click(IDC_SELECT_CERTIFICATE);
+    wizard.Click(IDC_CERT_CLOSE);
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+
+    wizard.Click(IDC_SELECT_CERTIFICATE);
+    const ListDriver certificates(wizard, IDC_CERT_LIST);
+    certificates.Select(certificates.RowOf(L"Office"));
+    wizard.Click(IDC_CERT_USE);
+    wizard.ExpectMessage(LoadText(IDS_CERTIFICATE_NOT_VALID));
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
+}
+
 TEST_F(SecureEmail, AMissingCertificateIsReplacedOnceItsAddressIsTold)
 {
     WizardDriver& wizard = StartAt(EmailSettingsList);
