@@ -15,10 +15,14 @@ class SecureEmail : public InstalledTest
 {
 protected:
     // Starts a run with secure e-mail as its only feature, and goes to the page.
-    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser())
+    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser(), const std::optional<Fault>& fault = {})
     {
         m_wizard.reset();
         Given(scenario.Set(L"choices", L"features", L"email"));
+        if (fault)
+        {
+            fault->Arm();
+        }
         GoOnUntil(m_wizard.emplace(), page, GetScenario());
         return *m_wizard;
     }
@@ -200,6 +204,35 @@ TEST_F(SecureEmail, TheDialogChangesTheReplacementOnlyForAFitCertificate)
     wizard.Next();
     Confirm();
     EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
+}
+
+TEST_F(SecureEmail, ACertificateThatCannotBeReadHidesOnlyItsOwnRow)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList, MailUser(), Fault{.call = L"Certificate.Thumbprint Club"});
+    const ListDriver list(wizard, IDC_EMAIL_LIST);
+    EXPECT_EQ(list.Column(0), (Texts{L"robin@example.com", L"team@example.com", L"team@example.com",
+                                     LoadText(IDS_EMAIL_ADDRESS_UNKNOWN)}));
+    Choose(IDC_EMAIL_CHANGE, LoadText(IDS_EMAIL_ADDRESS_UNKNOWN));
+    wizard.Type(IDC_EMAIL_ADDRESS, L"x@y.example");
+    wizard.Pass(EmailSettings);
+    wizard.Pass(EmailCertificate);
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"Office", L"Shared", L"x@y.example"}));
+}
+
+// Not knowing whether it is published, the wizard asks the user.
+TEST_F(SecureEmail, AFailingReadOfThePublishedCertificatesEndsNothing)
+{
+    WizardDriver& wizard =
+        StartAt(EmailSettingsList, MailUser(),
+                Fault{.call = L"Mail.GetProperty 0x2", .fromThenOn = true, .result = E_ACCESSDENIED});
+    Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
+    wizard.SetChecked(IDC_EMAIL_PUBLISH);
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_KEEP_CERTIFICATE)));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::Publish), (Texts{L"Club", L"Office"}));
 }
 
 TEST_F(SecureEmail, AMissingCertificateIsReplacedOnceItsAddressIsTold)
