@@ -157,7 +157,7 @@ bool CMgtPrvWrapper::GetPropertyValues(PropertyItem item, DWORD selector, std::v
         values.push_back(*number);
     }
     const auto records = value.AsObject();
-    return !records || ReadNumberCollection(records, selector, values, outHr);
+    return !records || ReadNumberCollection(records, selector, values, outHr, report);
 }
 
 bool CMgtPrvWrapper::ReadLockoutItem(PropertyItem item, Variant& value, LONG parameter, HRESULT* outHr, bool report)
