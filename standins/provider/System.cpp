@@ -36,8 +36,17 @@ public:
 
     STDMETHODIMP GetPolicy(DWORD id, VARIANT* value) noexcept override
     {
-        return Journaled(Format(L"System.GetPolicy %d", id),
-                         [&] { *value = ReadPolicyOrSetting(SettingId(id)).Detach(); });
+        return Journaled(Format(L"System.GetPolicy %d", id), [&] {
+            Variant answer = ReadPolicyOrSetting(SettingId(id));
+            const auto type = static_cast<VARTYPE>(m_session->Read().Number(ProviderKey::PolicyNumberType, VT_UI4));
+            if (answer.Type() == VT_UI4 && type != VT_UI4)
+            {
+                Variant typed;
+                ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
+                answer = std::move(typed);
+            }
+            *value = answer.Detach();
+        });
     }
 
     STDMETHODIMP GetComponents(IDispatch** collection) noexcept override

@@ -240,7 +240,7 @@ DWORD CMgtPrvWrapper::GetPasswordFieldPolicy()
     {
         Variant value;
         const bool read = GetPolicy(Policy::EnableStringentPasswordFieldSecurity, value);
-        m_passwordFieldPolicy = read ? value.AsDword().value_or(0) : 0;
+        m_passwordFieldPolicy = read ? value.AsNumber().value_or(0) : 0;
     }
     return m_passwordFieldPolicy.value_or(kNotRead);
 }
