@@ -161,6 +161,22 @@ bool CSecureEmailConfigCertificatePage::IsFitToPropose(const Certificate& certif
            IsUsableForProposal(certificate, CertFeature::SecureEmail);
 }
 
+// The page never refuses Next, so it takes from the dialog only what it could have proposed.
+bool CSecureEmailConfigCertificatePage::IsFitToTake(const Certificate& picked)
+{
+    if (!CheckChosenCertificate(picked, CertFeature::SecureEmail))
+    {
+        return false;
+    }
+    bool canSignAndEncrypt = false;
+    std::ignore = ResultOf([&] { canSignAndEncrypt = picked.CanSignAndEncrypt(); }); // unread, it cannot
+    if (!canSignAndEncrypt)
+    {
+        ShowMessage(LoadText(IDS_EMAIL_CERTIFICATE_UNFIT), SeverityError);
+    }
+    return canSignAndEncrypt;
+}
+
 void CSecureEmailConfigCertificatePage::SetPlan(CertificatePlan plan, const Certificate& certificate) const
 {
     Config().SetCertificateState(plan);
@@ -174,8 +190,7 @@ void CSecureEmailConfigCertificatePage::OnClickedSelectCertificate()
                           (config.GetMode() == EmailMode::NewSettings ? MailKeyFlag::ForSettings : 0);
     Certificate picked = config.GetCurrentCertificate();
     CHvCertificateDialog dialog(Handle(), picked, Data().GetUserPassword(), keyFlags, config.GetEmailAddress());
-    // The page never refuses Next, so it takes no certificate that the settings could not use.
-    if (dialog.DoModal() == IDOK && CheckChosenCertificate(picked, CertFeature::SecureEmail))
+    if (dialog.DoModal() == IDOK && IsFitToTake(picked))
     {
         const bool isCurrent = IsSameCertificate(picked, config.GetCurrentCertificate());
         SetPlan(isCurrent ? CertificatePlan::Keep : CertificatePlan::UseExisting, picked);

@@ -185,7 +185,9 @@ TEST_F(SecureEmail, AValidCertificateStaysUnlessAnotherIsPicked)
 TEST_F(SecureEmail, TheDialogChangesTheReplacementOnlyForAFitCertificate)
 {
     WizardDriver& wizard = StartAt(
-        EmailSettingsList, MailUser().Set(L"certificates", L"Office", L"email, address robin@example.com, no-key"));
+        EmailSettingsList, MailUser()
+                               .Set(L"certificates", L"Office", L"email, address robin@example.com, no-key")
+                               .Set(L"certificates", L"Partial", L"email, address robin@example.com, no-signing"));
     ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
     wizard.Pass(EmailSettings);
     const std::wstring spare = Stored(L"Spare").thumbprint;
@@ -195,12 +197,17 @@ TEST_F(SecureEmail, TheDialogChangesTheReplacementOnlyForAFitCertificate)
     wizard.Click(IDC_CERT_CLOSE);
     EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
 
-    wizard.Click(IDC_SELECT_CERTIFICATE);
-    const ListDriver certificates(wizard, IDC_CERT_LIST);
-    certificates.Select(certificates.RowOf(L"Office"));
-    wizard.Click(IDC_CERT_USE);
-    wizard.ExpectMessage(LoadText(IDS_CERTIFICATE_NOT_VALID));
-    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+    const std::pair<const wchar_t*, UINT> unfit[] = {{L"Office", IDS_CERTIFICATE_NOT_VALID},
+                                                     {L"Partial", IDS_EMAIL_CERTIFICATE_UNFIT}};
+    for (const auto& [subject, reason] : unfit)
+    {
+        wizard.Click(IDC_SELECT_CERTIFICATE);
+        const ListDriver certificates(wizard, IDC_CERT_LIST);
+        certificates.Select(certificates.RowOf(subject));
+        wizard.Click(IDC_CERT_USE);
+        wizard.ExpectMessage(LoadText(reason));
+        EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+    }
     wizard.Next();
     Confirm();
     EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
