@@ -155,7 +155,8 @@ private:
         {
             throw HResultError(result);
         }
-        return state.Type() == VT_I4 ? LoadText(CertificateStateTextId(state.Get().lVal)) : text;
+        const std::optional<DWORD> number = state.AsNumber();
+        return number ? LoadText(CertificateStateTextId(*number)) : text;
     }
 
     void AddMissingCertificates()

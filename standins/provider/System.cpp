@@ -18,6 +18,19 @@ Variant ReadPolicyOrSetting(SettingId id)
     return Variant::FromText(text);
 }
 
+} // namespace
+
+Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state)
+{
+    Variant answer = Variant::FromDword(number);
+    const auto type = static_cast<VARTYPE>(state.Number(ProviderKey::NumberType, usual));
+    Variant typed;
+    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
+    return typed;
+}
+
+namespace
+{
 class CSystem : public ProviderObject<IMgtPrvSystem>
 {
 public:
@@ -38,12 +51,9 @@ public:
     {
         return Journaled(Format(L"System.GetPolicy %d", id), [&] {
             Variant answer = ReadPolicyOrSetting(SettingId(id));
-            const auto type = static_cast<VARTYPE>(m_session->Read().Number(ProviderKey::PolicyNumberType, VT_UI4));
-            if (answer.Type() == VT_UI4 && type != VT_UI4)
+            if (const std::optional<DWORD> number = answer.AsDword())
             {
-                Variant typed;
-                ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
-                answer = std::move(typed);
+                answer = AnswerNumber(*number, VT_UI4, m_session->Read());
             }
             *value = answer.Detach();
         });

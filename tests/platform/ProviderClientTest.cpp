@@ -107,7 +107,7 @@ TEST_F(ProviderClient, APolicyCountsInAnyTypeOfNumber)
     for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
     {
         SCOPED_TRACE(type);
-        ProviderStore().Set(ProviderKey::PolicyNumberType, std::to_wstring(type));
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
         Connect();
         EXPECT_EQ(Data().GetPolicyNumber(Policy::UserPwdComplexityReqs), 1U);
         EXPECT_EQ(Data().GetPasswordFieldPolicy(), 1U);

@@ -112,7 +112,7 @@ TEST_F(NewUser, MayNeitherPasteNorShowUnderThePolicy)
     for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
     {
         SCOPED_TRACE(type);
-        ProviderStore().Set(ProviderKey::PolicyNumberType, std::to_wstring(type));
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
         WizardDriver wizard;
         wizard.Pass(Start);
         EXPECT_FALSE(wizard.IsEnabled(IDC_HIDE_TYPING));

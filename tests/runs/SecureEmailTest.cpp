@@ -227,6 +227,18 @@ TEST_F(SecureEmail, ACertificateThatCannotBeReadHidesOnlyItsOwnRow)
     EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"Office", L"Shared", L"x@y.example"}));
 }
 
+TEST_F(SecureEmail, TheListTellsACertificatesStateInAnyTypeOfNumber)
+{
+    for (const VARTYPE type : {VT_I4, VT_UI4, VT_I2})
+    {
+        SCOPED_TRACE(type);
+        WizardDriver& wizard =
+            StartAt(EmailSettingsList, MailUser().Set(L"provider", ProviderKey::NumberType, std::to_wstring(type)));
+        const ListDriver list(wizard, IDC_EMAIL_LIST);
+        EXPECT_EQ(list.Text(list.RowOf(L"treasurer@club.example"), 2), LoadText(IDS_EMAIL_CERTIFICATE_VALID));
+    }
+}
+
 // Not knowing whether it is published, the wizard asks the user.
 TEST_F(SecureEmail, AFailingReadOfThePublishedCertificatesEndsNothing)
 {
