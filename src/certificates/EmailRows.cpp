@@ -156,7 +156,7 @@ private:
             throw HResultError(result);
         }
         const std::optional<DWORD> number = state.AsNumber();
-        return number ? LoadText(CertificateStateTextId(*number)) : text;
+        return number ? LoadText(CertificateStateTextId(*number)) : std::move(text);
     }
 
     void AddMissingCertificates()
