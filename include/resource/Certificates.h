@@ -26,7 +26,7 @@
 #define IDS_STATUS_NO_CERTIFICATE            1432
 #define IDS_STATUS_EXPIRES_IN                1433
 #define IDS_STATUS_EXPIRED                   1434
-#define IDS_STATUS_KEY_MISSING               1435
+#define IDS_STATUS_UNUSABLE                  1435
 #define IDS_STATUS_KEY_MISSING_HINT          1436
 #define IDS_STATUS_EXPIRES_TODAY             5371
 #define IDS_WILL_KEEP_CERTIFICATE            1438

@@ -1,5 +1,6 @@
 #include "certificates/CertPage.h"
 
+#include "certificates/CertificateStatus.h"
 #include "resource/Certificates.h"
 #include "shell/Messages.h"
 
@@ -16,6 +17,9 @@ constexpr const wchar_t* kMainRow = L"<PARA START LI=90 FL=-90 TS=90>";
 constexpr const wchar_t* kThumbprintRow = L"<PARA START LI=90 FL=-70 TS=90>";
 constexpr const wchar_t* kHintRow = L"<PARA START LI=90 FL=0 TS=90>";
 constexpr const wchar_t* kRowEnd = L"<PARA END>";
+
+// None of the CertStates, for a provider that answers with no number.
+constexpr DWORD kStateNotTold = 0;
 } // namespace
 
 CCertPage::CCertPage(const PageContext& context, WizardPageId id, UINT titleId, UINT subtitleId, DWORD helpTopic)
@@ -189,6 +193,17 @@ bool CCertPage::IsUsableForProposal(const Certificate& certificate, LONG feature
     return ReadCertState(certificate, state, feature) && state != CertState::Expired && state != CertState::Unusable;
 }
 
+std::optional<DWORD> CCertPage::CheckChosenCertificate(const Certificate& certificate, LONG feature)
+{
+    DWORD state = CertState::Valid;
+    if (!ReadCertState(certificate, state, feature) || state == CertState::Unusable || state == CertState::Expired)
+    {
+        ShowMessage(LoadText(IDS_CERTIFICATE_NOT_VALID), SeverityError);
+        return std::nullopt;
+    }
+    return state;
+}
+
 bool CCertPage::ReadCertFlag(const Certificate& certificate, bool& hasKey)
 {
     Variant value;
@@ -197,15 +212,17 @@ bool CCertPage::ReadCertFlag(const Certificate& certificate, bool& hasKey)
     return read;
 }
 
-std::wstring CCertPage::GetExpiryText(const Certificate& certificate)
+std::wstring CCertPage::GetStateText(const Certificate& certificate, DWORD state)
 {
-    LONG days = 0;
-    if (const HRESULT result = ResultOf([&] { days = DaysBetween(LocalNow(), certificate.ValidTo()); }); FAILED(result))
+    std::optional<DATE> validTo;
+    if (const HRESULT result = ResultOf([&] { validTo = certificate.ValidTo(); });
+        FAILED(result) && state == CertState::Expiring)
     {
         Fail(result, ErrorSourceSystem);
         return {};
     }
-    return days == 0 ? LoadResString(IDS_STATUS_EXPIRES_TODAY) : Format(LoadResString(IDS_STATUS_EXPIRES_IN), days);
+    const CertificateStatus status = StatusOf(state, LocalNow(), validTo);
+    return Format(LoadResString(status.textId), status.daysLeft);
 }
 
 bool CCertPage::GetCertStatusText(const Certificate& certificate, LONG feature, std::wstring& status,
@@ -217,7 +234,7 @@ bool CCertPage::GetCertStatusText(const Certificate& certificate, LONG feature, 
         return false;
     }
     bool hasKey = false;
-    DWORD state = CertState::Valid;
+    DWORD state = kStateNotTold;
     if (!ReadCertFlag(certificate, hasKey) || (hasKey && !ReadCertState(certificate, state, feature)))
     {
         return false;
@@ -225,16 +242,12 @@ bool CCertPage::GetCertStatusText(const Certificate& certificate, LONG feature, 
 
     if (!hasKey)
     {
-        status = LoadResString(IDS_STATUS_KEY_MISSING);
+        status = LoadResString(IDS_STATUS_UNUSABLE);
         hint = LoadResString(IDS_STATUS_KEY_MISSING_HINT);
-    }
-    else if (state == CertState::Expiring)
-    {
-        status = GetExpiryText(certificate);
     }
     else
     {
-        status = LoadResString(state == CertState::Expired ? IDS_STATUS_EXPIRED : IDS_STATUS_VALID);
+        status = GetStateText(certificate, state);
     }
     return !Data().HasErrors();
 }

@@ -50,6 +50,8 @@ protected:
     // Whether a certificate of the provider's may be proposed: one that has expired or lost its key would only be
     // refused on Next. False also when its state cannot be read.
     [[nodiscard]] bool IsUsableForProposal(const Certificate& certificate, LONG feature);
+    // The state of a certificate that the user has chosen, when it can be used. Otherwise the user has been told why.
+    [[nodiscard]] std::optional<DWORD> CheckChosenCertificate(const Certificate& certificate, LONG feature);
     // Whether the certificate's key is at hand; `hasKey` stays as it was when that cannot be read.
     [[nodiscard]] bool ReadCertFlag(const Certificate& certificate, bool& hasKey);
     void Fail(HRESULT code, ErrorSource source = ErrorSourceProvider);
@@ -58,7 +60,8 @@ protected:
 
 private:
     [[nodiscard]] bool ReadProperty(const Certificate& certificate, LONG id, LONG feature, Variant& value);
-    [[nodiscard]] std::wstring GetExpiryText(const Certificate& certificate);
+    // For a certificate with its key.
+    [[nodiscard]] std::wstring GetStateText(const Certificate& certificate, DWORD state);
     void OpenCertificate(const std::wstring& thumbprint);
 
     CDetailsView m_details;

@@ -53,7 +53,8 @@ bool CEFSCertificatePage::ReadCurrentCertificate()
     HRESULT result = S_OK;
     if (Data().GetCertificates(CertCategory::CurrentEfs, list, &result, false))
     {
-        result = ResultOf([&] { m_current = list.Count() == 1 ? list.Item(1) : Certificate(); });
+        // A provider may answer with no list at all for a user who has none.
+        result = ResultOf([&] { m_current = list && list.Count() == 1 ? list.Item(1) : Certificate(); });
     }
     if (FAILED(result) && result != kNoCertificatesYet)
     {
@@ -83,9 +84,8 @@ bool CEFSCertificatePage::Propose()
 void CEFSCertificatePage::OnClickedSelectCertificate()
 {
     Certificate picked = m_current;
-    CHvCertificateDialog(Handle(), picked, Data().GetUserPassword(), IsLongKeySelected() ? CertKeyFlags::Long : 0)
-        .DoModal();
-    if (picked)
+    if (CHvCertificateDialog(Handle(), picked, Data().GetUserPassword(), IsLongKeySelected() ? CertKeyFlags::Long : 0)
+            .DoModal() == IDOK)
     {
         m_plan = IsSameCertificate(picked, m_current) ? CertificatePlan::Keep : CertificatePlan::UseExisting;
         m_new = picked;
@@ -168,11 +168,6 @@ bool CEFSCertificatePage::ValidateChoice()
         return allowedTypes <= kAnyCertificateType;
     }
 
-    DWORD state = CertState::Valid;
-    if (!ReadCertState(chosen, state, CertFeature::Efs) || state == CertState::Unusable || state == CertState::Expired)
-    {
-        ShowMessage(LoadText(IDS_CERTIFICATE_NOT_VALID), SeverityError);
-        return false;
-    }
-    return state != CertState::Expiring || Confirm(IDS_CERTIFICATE_EXPIRING_QUESTION);
+    const std::optional<DWORD> state = CheckChosenCertificate(chosen, CertFeature::Efs);
+    return state && (*state != CertState::Expiring || Confirm(IDS_CERTIFICATE_EXPIRING_QUESTION));
 }

@@ -73,7 +73,8 @@ public:
         {
             for (LONG number = 1, count = certificates.Count(); number <= count; ++number)
             {
-                AddCertificate(certificates.Item(number));
+                // One that cannot be read is left out, and the others are still worth a choice.
+                std::ignore = ResultOf([&] { AddCertificate(certificates.Item(number)); });
             }
         }
         if (result == S_FALSE)
@@ -110,6 +111,7 @@ private:
         m_settingsThumbprints.push_back(SMIMEThumbprints::Of(*item));
     }
 
+    // Raises what fails before its row is added.
     void AddCertificate(const Certificate& certificate)
     {
         const std::wstring thumbprint = certificate.Thumbprint();
@@ -122,11 +124,12 @@ private:
         }
         if (!IsListed(thumbprint))
         {
-            EmailRow& row = Add(SettingsKind::Address, certificate.Name(CertName::SubjectEmail),
-                                LoadText(IDS_EMAIL_KIND_CERTIFICATE), {});
+            std::wstring address = certificate.Name(CertName::SubjectEmail);
+            std::wstring state = CertificateStateText(certificate, CertFeature::Any, {});
+            const EmailRow& row =
+                Add(SettingsKind::Address, std::move(address), LoadText(IDS_EMAIL_KIND_CERTIFICATE), std::move(state));
             row.config->SetCurrentCertificate(certificate);
             m_otherThumbprints.push_back(thumbprint);
-            ShowCertificateState(row, CertFeature::Any);
         }
     }
 
@@ -136,23 +139,24 @@ private:
         if (StateOf(*row.config->GetSettingsItem()) == SMIMEState::CheckCertificate &&
             m_data.GetSecureEmailState() == FeatureState::Configured)
         {
-            ShowCertificateState(row, CertFeature::SecureEmail);
+            // The settings' own state stands when the certificate's cannot be read.
+            std::ignore =
+                ResultOf([&] { row.state = CertificateStateText(certificate, CertFeature::SecureEmail, row.state); });
         }
     }
 
-    void ShowCertificateState(EmailRow& row, LONG feature) const
+    // `text` when the provider answers with no number.
+    [[nodiscard]] std::wstring CertificateStateText(const Certificate& certificate, LONG feature,
+                                                    std::wstring text) const
     {
         Variant state;
         HRESULT result = E_FAIL;
-        if (!m_data.GetCertificateProperty(row.config->GetCurrentCertificate().Get(), CertProperty::State, state, {},
-                                           feature, &result))
+        if (!m_data.GetCertificateProperty(certificate.Get(), CertProperty::State, state, {}, feature, &result))
         {
             throw HResultError(result);
         }
-        if (state.Type() == VT_I4)
-        {
-            row.state = LoadText(CertificateStateTextId(state.Get().lVal));
-        }
+        const std::optional<DWORD> number = state.AsNumber();
+        return number ? LoadText(CertificateStateTextId(*number)) : std::move(text);
     }
 
     void AddMissingCertificates()

@@ -12,5 +12,6 @@ struct EmailRow
 };
 
 // The settings that have an address, then the certificates in use that none of those name, then the ones that cannot
-// be found. A failure is queued, and ends the list where it occurs.
+// be found. A certificate that cannot be read is left out; any other failure is queued, and ends the list where it
+// occurs.
 [[nodiscard]] std::vector<EmailRow> ReadEmailRows(CData& data);

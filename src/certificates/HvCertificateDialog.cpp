@@ -128,7 +128,7 @@ void CHvCertificateDialog::LoadSettings()
 {
     const auto readText = [this](SettingId id) { return GetPolicy(id).AsText().value_or(L""); };
     m_helpFile = readText(Setting::HvHelp);
-    if (GetPolicy(Policy::AllowKeyImportForUser).AsDword().value_or(0) != 0)
+    if (GetPolicy(Policy::AllowKeyImportForUser).AsNumber().value_or(0) != 0)
     {
         m_importWizard = readText(Setting::HvPKCS12ImportWizard);
     }
@@ -295,7 +295,7 @@ bool CHvCertificateDialog::ConfirmValidity(const Certificate& certificate)
 
     const std::optional<DWORD> warningDays = GetPolicy(IsForMail() ? Policy::EmailCertificateExpirationWarningOccurrence
                                                                    : Policy::EFSCertificateExpirationWarningOccurrence)
-                                                 .AsDword();
+                                                 .AsNumber();
     const bool expiresSoon = warningDays && static_cast<DWORD>(DaysBetween(now, validTo)) <= *warningDays;
     return !expiresSoon || Confirm(IDS_CERTIFICATE_EXPIRING_QUESTION);
 }

@@ -131,7 +131,8 @@ void CHvCertificateDialog::RunManageOperation(const Operation& operation,
         result = (provider.*operation.run)(selected->certificate.Get(), flags, verdict, Bstr(L"").Get(), 0);
         return SUCCEEDED(result);
     });
-    if (FAILED(result) && result != operation.silentFailure && !m_suppressErrors)
+    // Unlike the messages about reading the certificate, this one is news every time.
+    if (FAILED(result) && result != operation.silentFailure)
     {
         ShowFailure(result);
     }

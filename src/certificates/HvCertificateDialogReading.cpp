@@ -135,7 +135,11 @@ CertificateCollection CHvCertificateDialog::ReadStoreCertificates(LONG category)
     ComPtr<IDispatch> collection;
     if (HRESULT result = S_OK; !GetCertificates(category, collection, &result, true))
     {
-        ShowFailure(result);
+        // So the provider answers a user who has never had a certificate.
+        if (result != kNoCertificatesYet)
+        {
+            ShowFailure(result);
+        }
         return {};
     }
     return CertificateCollection(collection);

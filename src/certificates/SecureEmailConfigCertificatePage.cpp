@@ -161,6 +161,22 @@ bool CSecureEmailConfigCertificatePage::IsFitToPropose(const Certificate& certif
            IsUsableForProposal(certificate, CertFeature::SecureEmail);
 }
 
+// The page never refuses Next, so it takes from the dialog only what it could have proposed.
+bool CSecureEmailConfigCertificatePage::IsFitToTake(const Certificate& picked)
+{
+    if (!CheckChosenCertificate(picked, CertFeature::SecureEmail))
+    {
+        return false;
+    }
+    bool canSignAndEncrypt = false;
+    std::ignore = ResultOf([&] { canSignAndEncrypt = picked.CanSignAndEncrypt(); }); // unread, it cannot
+    if (!canSignAndEncrypt)
+    {
+        ShowMessage(LoadText(IDS_EMAIL_CERTIFICATE_UNFIT), SeverityError);
+    }
+    return canSignAndEncrypt;
+}
+
 void CSecureEmailConfigCertificatePage::SetPlan(CertificatePlan plan, const Certificate& certificate) const
 {
     Config().SetCertificateState(plan);
@@ -173,8 +189,8 @@ void CSecureEmailConfigCertificatePage::OnClickedSelectCertificate()
     const LONG keyFlags = (IsLongKeySelected() ? CertKeyFlags::Long : 0) |
                           (config.GetMode() == EmailMode::NewSettings ? MailKeyFlag::ForSettings : 0);
     Certificate picked = config.GetCurrentCertificate();
-    CHvCertificateDialog(Handle(), picked, Data().GetUserPassword(), keyFlags, config.GetEmailAddress()).DoModal();
-    if (picked)
+    CHvCertificateDialog dialog(Handle(), picked, Data().GetUserPassword(), keyFlags, config.GetEmailAddress());
+    if (dialog.DoModal() == IDOK && IsFitToTake(picked))
     {
         const bool isCurrent = IsSameCertificate(picked, config.GetCurrentCertificate());
         SetPlan(isCurrent ? CertificatePlan::Keep : CertificatePlan::UseExisting, picked);

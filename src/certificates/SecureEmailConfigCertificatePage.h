@@ -25,6 +25,8 @@ private:
     [[nodiscard]] Certificate FindCertificateOfSettings();
     [[nodiscard]] Certificate FindCertificateByAddress();
     [[nodiscard]] bool IsFitToPropose(const Certificate& certificate);
+    // Tells the user why not.
+    [[nodiscard]] bool IsFitToTake(const Certificate& picked);
     void SetPlan(CertificatePlan plan, const Certificate& certificate = {}) const;
 
     void AddSettingsThumbprints(Placeholders& placeholders, const SMIMEThumbprints& thumbprints);

@@ -47,6 +47,11 @@ void Seed(const Device& device, const Scenario& scenario)
 
     const bool isUsers = scenario.Section(L"user").Text(L"device") == device.name;
     std::vector<DeviceRecord> records = isUsers ? GiveToUser(device, scenario) : std::vector<DeviceRecord>();
+    // The user's device is elsewhere, and the one at hand holds nothing yet.
+    if (settings.Text(L"card") == L"blank")
+    {
+        records.clear();
+    }
     for (DWORD count = settings.Number(L"other-records"); count > 0; --count)
     {
         records.push_back({NewId(), NewId(), DigestOf(NewId())});

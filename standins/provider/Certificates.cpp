@@ -161,7 +161,7 @@ private:
         case CertProperty::KeyAvailable:
             return Variant::FromBool(!certificate.container.empty());
         case CertProperty::State:
-            return Variant::FromLong(static_cast<LONG>(certificate.State(feature)));
+            return AnswerNumber(certificate.State(feature), VT_I4, m_session->Read());
         default:
             throw HResultError(E_INVALIDARG);
         }

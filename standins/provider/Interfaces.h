@@ -15,6 +15,9 @@ protected:
     SharedSession m_session;
 };
 
+// In the type that the provider is set to answer numbers with, or else in `usual`.
+[[nodiscard]] Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state);
+
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvPSD> MakeDrives(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvSystem> MakeSystem(SharedSession session);

@@ -18,6 +18,19 @@ Variant ReadPolicyOrSetting(SettingId id)
     return Variant::FromText(text);
 }
 
+} // namespace
+
+Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state)
+{
+    Variant answer = Variant::FromDword(number);
+    const auto type = static_cast<VARTYPE>(state.Number(ProviderKey::NumberType, usual));
+    Variant typed;
+    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
+    return typed;
+}
+
+namespace
+{
 class CSystem : public ProviderObject<IMgtPrvSystem>
 {
 public:
@@ -36,8 +49,14 @@ public:
 
     STDMETHODIMP GetPolicy(DWORD id, VARIANT* value) noexcept override
     {
-        return Journaled(Format(L"System.GetPolicy %d", id),
-                         [&] { *value = ReadPolicyOrSetting(SettingId(id)).Detach(); });
+        return Journaled(Format(L"System.GetPolicy %d", id), [&] {
+            Variant answer = ReadPolicyOrSetting(SettingId(id));
+            if (const std::optional<DWORD> number = answer.AsDword())
+            {
+                answer = AnswerNumber(*number, VT_UI4, m_session->Read());
+            }
+            *value = answer.Detach();
+        });
     }
 
     STDMETHODIMP GetComponents(IDispatch** collection) noexcept override

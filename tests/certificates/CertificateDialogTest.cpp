@@ -175,6 +175,20 @@ TEST_F(CertificateDialog, ListsOnlyTheCertificatesOfTheAddress)
         L"robin@example.com");
 }
 
+TEST_F(CertificateDialog, OpensQuietlyForAUserWhoHasNeverHadACertificate)
+{
+    GivenCertificates({});
+    Fault{.call = L"CertStore.GetCertificates", .fromThenOn = true, .result = kNoCertificatesYet}.Arm();
+    const int result = Pick([&] {
+        EXPECT_EQ(Messages(), Texts{});
+        EXPECT_EQ(Shown(), Texts{});
+        Fault::Disarm();
+        EXPECT_EQ(Click(IDC_CERT_CREATE), Texts{});
+        EXPECT_EQ(Shown().size(), 1U);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 // --- Bad input
 
 TEST_F(CertificateDialog, LeavesOutAFailingCertificateWithoutShiftingOthers)
@@ -317,6 +331,28 @@ TEST_F(CertificateDialog, ManagesAllCertificatesByPurposeAndPlace)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(CertificateNamed(ProviderStore().Read(), L"Other").keeper, KeyKeeper::Tpm);
+}
+
+// The message that a key container is missing switches off further ones about it, but not those about an operation.
+TEST_F(CertificateDialog, TellsOfAFailedOperationAfterAMissingKeyContainer)
+{
+    GivenCertificates({{L"Spare", L"efs"}, {L"Other", L"efs, other-provider"}});
+    const std::pair<int, const wchar_t*> operations[] = {{IDC_CERT_DELETE, L"CertOps.DeleteCertificate"},
+                                                         {IDC_CERT_PROTECT, L"CertOps.ProtectPrivateKey"}};
+    Manage([&] {
+        Click(IDC_CERT_SHOW_OTHERS);
+        for (const auto& [id, call] : operations)
+        {
+            SCOPED_TRACE(Narrow(call));
+            Fault{.call = L"CertOps.GetCertificateProperty 5", .result = NTE_KEYSET_NOT_DEF}.Arm();
+            Select(id == IDC_CERT_DELETE ? L"Spare" : L"Other");
+            Fault{.call = call, .result = E_ACCESSDENIED}.Arm();
+            const Texts messages = Click(id);
+            ASSERT_EQ(messages.size(), 2U);
+            EXPECT_TRUE(Mentions(messages.back(), TextOfCode(E_ACCESSDENIED)));
+        }
+    });
+    EXPECT_EQ(ListCertificates(ProviderStore().Read()).size(), 2U);
 }
 
 TEST_F(CertificateDialog, DeletesOnlyWhatTheUserConfirms)

@@ -100,6 +100,20 @@ TEST_F(ProviderClient, NothingLastsWithoutACommit)
               (Texts{L"Root.CommitTransaction -> 0x80004005", L"Root.RollbackTransaction", L"Root.CommitTransaction"}));
 }
 
+TEST_F(ProviderClient, APolicyCountsInAnyTypeOfNumber)
+{
+    SetPolicy(L"UserPwdComplexityReqs", 1);
+    SetPolicy(L"EnableStringentPasswordFieldSecurity", 1);
+    for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
+    {
+        SCOPED_TRACE(type);
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
+        Connect();
+        EXPECT_EQ(Data().GetPolicyNumber(Policy::UserPwdComplexityReqs), 1U);
+        EXPECT_EQ(Data().GetPasswordFieldPolicy(), 1U);
+    }
+}
+
 TEST_F(ProviderClient, WrongPasswordsCountDownToALockOut)
 {
     SetPolicy(L"DictionaryAttackThresholdUser", 4);

@@ -141,6 +141,35 @@ TEST_F(EfsCertificatePage, OneThatIsPickedAfterBackIsNotReplacedByANewOne)
     EXPECT_EQ(FinishRun(wizard).Subject(), L"other");
 }
 
+TEST_F(EfsCertificatePage, ClosingTheDialogLeavesTheReplacementAsItWas)
+{
+    GivenCertificates({{L"mine", L"efs, from -400, to -2, current, encrypts"}, {L"other", L"efs, to 300"}});
+    WizardDriver wizard;
+    const std::wstring other = Thumbprint(L"other");
+    EXPECT_TRUE(Mentions(GoToPage(wizard), other));
+    wizard.Click(IDC_SELECT_CERTIFICATE);
+    wizard.Click(IDC_CERT_CLOSE);
+    const std::wstring details = wizard.TextOf(IDC_CERTIFICATE_DETAILS);
+    EXPECT_TRUE(Mentions(details, LoadText(IDS_WILL_USE_CERTIFICATE)) && Mentions(details, other));
+
+    wizard.Pass(EfsCertificate);
+    wizard.ExpectMessage(LoadText(IDS_EFS_CERTIFICATE_REPLACED));
+    EXPECT_EQ(FinishRun(wizard).Subject(), L"other");
+}
+
+// As when the provider answers a list that it does not have.
+TEST_F(EfsCertificatePage, ACurrentListWithoutCertificatesIsNoCertificate)
+{
+    GivenCertificates({{L"mine", L"efs, to 100, current, encrypts"}});
+    Fault{.call = L"CertStore.GetCertificates 0x1", .fromThenOn = true, .result = S_OK}.Arm();
+    WizardDriver wizard;
+    const std::wstring details = GoToPage(wizard);
+    EXPECT_TRUE(Mentions(details, LoadText(IDS_STATUS_NO_CERTIFICATE)));
+    EXPECT_TRUE(Mentions(details, Thumbprint(L"mine")));
+    wizard.Pass(EfsCertificate);
+    EXPECT_EQ(FinishRun(wizard).Subject(), L"mine");
+}
+
 TEST_F(EfsCertificatePage, LinksOpenByKeyboardAndMouse)
 {
     GivenCertificates({{L"mine", L"efs, no-key, current, encrypts"}, {L"longer", L"efs, to 900"}});

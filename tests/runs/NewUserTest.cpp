@@ -108,14 +108,20 @@ TEST_F(NewUser, FindsTheTypingHiddenAgainAfterBack)
 TEST_F(NewUser, MayNeitherPasteNorShowUnderThePolicy)
 {
     SetPolicy(L"EnableStringentPasswordFieldSecurity", 1);
-    WizardDriver wizard;
-    wizard.Pass(Start);
-    EXPECT_FALSE(wizard.IsEnabled(IDC_HIDE_TYPING));
-    for (const int field : {IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD})
+    // In whichever type the provider gives its number.
+    for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
     {
-        wizard.Paste(field, Password());
-        wizard.ExpectMessage(PlatformText(IDS_PASTE_REFUSED));
-        EXPECT_EQ(wizard.TextOf(field), L"");
+        SCOPED_TRACE(type);
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
+        WizardDriver wizard;
+        wizard.Pass(Start);
+        EXPECT_FALSE(wizard.IsEnabled(IDC_HIDE_TYPING));
+        for (const int field : {IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD})
+        {
+            wizard.Paste(field, Password());
+            wizard.ExpectMessage(PlatformText(IDS_PASTE_REFUSED));
+            EXPECT_EQ(wizard.TextOf(field), L"");
+        }
     }
 }
 

@@ -62,3 +62,24 @@ TEST_F(PasswordProof, StaysForAnUnusablePasswordAndEndsForAnyOtherFailure)
     Try(wizard, Password());
     EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), TextOfCode(TpmError::Disabled)));
 }
+
+TEST_F(PasswordProof, TheWarningNeverEndsARun)
+{
+    Fault{.call = L"User.GetPropertyItem 14 2", .fromThenOn = true, .result = E_ACCESSDENIED}.Arm();
+    const RunReport report = PlayWizard(GetScenario(), L"/PWDReset");
+    EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+}
+
+TEST_F(PasswordProof, ARefusalWhoseCountersCannotBeReadIsToldOnce)
+{
+    WizardDriver wizard(L"/PWDReset");
+    GoOnUntil(wizard, VerifyPassword, GetScenario());
+    Fault{.call = L"Collection.GetEnumerator", .fromThenOn = true, .result = E_ABORT}.Arm();
+    Try(wizard, L"wrong");
+    wizard.ExpectPage(Finish);
+    const std::wstring summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+    const std::wstring failure = TextOfCode(E_ABORT);
+    const size_t first = summary.find(failure);
+    EXPECT_NE(first, std::wstring::npos) << Narrow(summary);
+    EXPECT_EQ(summary.find(failure, first + 1), std::wstring::npos) << Narrow(summary);
+}

@@ -49,7 +49,7 @@ const Story kStories[] = {
     {L"password-user", L"/PWDReset", {}},
     {L"smart-card-user", L"/PWDReset", {}},
     {L"biometric-user", L"/PWDReset", {}},
-    {L"smart-card-user", L"/BackupAuthToken", {}},
+    {L"spare-card-user", L"/BackupAuthToken", {}},
     {L"biometric-user", L"/BackupAuthToken", {}},
     {L"smart-card-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
     {L"biometric-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},

@@ -15,10 +15,14 @@ class SecureEmail : public InstalledTest
 {
 protected:
     // Starts a run with secure e-mail as its only feature, and goes to the page.
-    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser())
+    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser(), const std::optional<Fault>& fault = {})
     {
         m_wizard.reset();
         Given(scenario.Set(L"choices", L"features", L"email"));
+        if (fault)
+        {
+            fault->Arm();
+        }
         GoOnUntil(m_wizard.emplace(), page, GetScenario());
         return *m_wizard;
     }
@@ -176,6 +180,78 @@ TEST_F(SecureEmail, AValidCertificateStaysUnlessAnotherIsPicked)
     wizard.Next();
     Confirm();
     EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Shared", L"Spare"}));
+}
+
+TEST_F(SecureEmail, TheDialogChangesTheReplacementOnlyForAFitCertificate)
+{
+    WizardDriver& wizard = StartAt(
+        EmailSettingsList, MailUser()
+                               .Set(L"certificates", L"Office", L"email, address robin@example.com, no-key")
+                               .Set(L"certificates", L"Partial", L"email, address robin@example.com, no-signing"));
+    ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+    wizard.Pass(EmailSettings);
+    const std::wstring spare = Stored(L"Spare").thumbprint;
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+
+    wizard.Click(IDC_SELECT_CERTIFICATE);
+    wizard.Click(IDC_CERT_CLOSE);
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+
+    const std::pair<const wchar_t*, UINT> unfit[] = {{L"Office", IDS_CERTIFICATE_NOT_VALID},
+                                                     {L"Partial", IDS_EMAIL_CERTIFICATE_UNFIT}};
+    for (const auto& [subject, reason] : unfit)
+    {
+        wizard.Click(IDC_SELECT_CERTIFICATE);
+        const ListDriver certificates(wizard, IDC_CERT_LIST);
+        certificates.Select(certificates.RowOf(subject));
+        wizard.Click(IDC_CERT_USE);
+        wizard.ExpectMessage(LoadText(reason));
+        EXPECT_TRUE(Shows(LoadText(IDS_WILL_USE_CERTIFICATE)) && Shows(spare));
+    }
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
+}
+
+TEST_F(SecureEmail, ACertificateThatCannotBeReadHidesOnlyItsOwnRow)
+{
+    WizardDriver& wizard = StartAt(EmailSettingsList, MailUser(), Fault{.call = L"Certificate.Thumbprint Club"});
+    const ListDriver list(wizard, IDC_EMAIL_LIST);
+    EXPECT_EQ(list.Column(0), (Texts{L"robin@example.com", L"team@example.com", L"team@example.com",
+                                     LoadText(IDS_EMAIL_ADDRESS_UNKNOWN)}));
+    Choose(IDC_EMAIL_CHANGE, LoadText(IDS_EMAIL_ADDRESS_UNKNOWN));
+    wizard.Type(IDC_EMAIL_ADDRESS, L"x@y.example");
+    wizard.Pass(EmailSettings);
+    wizard.Pass(EmailCertificate);
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"Office", L"Shared", L"x@y.example"}));
+}
+
+TEST_F(SecureEmail, TheListTellsACertificatesStateInAnyTypeOfNumber)
+{
+    for (const VARTYPE type : {VT_I4, VT_UI4, VT_I2})
+    {
+        SCOPED_TRACE(type);
+        WizardDriver& wizard =
+            StartAt(EmailSettingsList, MailUser().Set(L"provider", ProviderKey::NumberType, std::to_wstring(type)));
+        const ListDriver list(wizard, IDC_EMAIL_LIST);
+        EXPECT_EQ(list.Text(list.RowOf(L"treasurer@club.example"), 2), LoadText(IDS_EMAIL_CERTIFICATE_VALID));
+    }
+}
+
+// Not knowing whether it is published, the wizard asks the user.
+TEST_F(SecureEmail, AFailingReadOfThePublishedCertificatesEndsNothing)
+{
+    WizardDriver& wizard =
+        StartAt(EmailSettingsList, MailUser(),
+                Fault{.call = L"Mail.GetProperty 0x2", .fromThenOn = true, .result = E_ACCESSDENIED});
+    Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
+    wizard.SetChecked(IDC_EMAIL_PUBLISH);
+    wizard.Pass(EmailSettings);
+    EXPECT_TRUE(Shows(LoadText(IDS_WILL_KEEP_CERTIFICATE)));
+    wizard.Next();
+    Confirm();
+    EXPECT_EQ(MailSubjects(MailUsage::Publish), (Texts{L"Club", L"Office"}));
 }
 
 TEST_F(SecureEmail, AMissingCertificateIsReplacedOnceItsAddressIsTold)

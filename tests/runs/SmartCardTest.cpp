@@ -103,8 +103,9 @@ TEST_F(SmartCard, IsCopiedToABackupCard)
     EXPECT_FALSE(sameCard.Succeeded());
     EXPECT_TRUE(Mentions(sameCard.summary, LoadText(IDS_RECORD_EXISTS)));
 
-    kSmartCard.SetRecords({});
+    Given(L"spare-card-user");
     const RunReport emptyCard = PlayWizard(GetScenario(), L"/BackupAuthToken");
+    EXPECT_TRUE(emptyCard.Succeeded());
     EXPECT_EQ(emptyCard.pages, (std::vector{BackupPassphrase, BackupPin, WriteAdditional, Finish}));
     EXPECT_TRUE(Mentions(emptyCard.summary, LoadText(IDS_BACKUP_TOKEN_WRITTEN)));
     EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));

@@ -2,7 +2,6 @@
 
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
-#include "standins/common/Devices.h"
 #include "tests/support/Installation.h"
 
 namespace
@@ -71,14 +70,11 @@ std::vector<Story> Stories()
          L"/CfgFeatures",
          {IDS_FAILED_SECURE_DRIVE, IDS_SECURE_DRIVES_NOTICE},
          {L"password"}},
-        // The card in the reader is another one, still blank.
         {L"backup-token",
-         LoadScenario(L"smart-card-user"),
+         LoadScenario(L"spare-card-user"),
          L"/BackupAuthToken",
          {IDS_BACKUP_TOKEN_WRITTEN},
-         {L"passphrase"},
-         false,
-         [] { kSmartCard.SetRecords({}); }},
+         {L"passphrase"}},
         Synchronizing(L"new-device", L"passphrase"),
         Synchronizing(L"new-secret", L"new-passphrase"),
     };

@@ -150,7 +150,7 @@ bool CData::ReadEnrollment()
     Variant value;
     const bool read = GetPlatformFlag16() ? GetPropertyItem(PropertyItems::UserEnrollment, value)
                                           : GetPolicy(Policy::UserEnrollment, value);
-    m_enrollment = value.Type() == VT_UI4 || value.Type() == VT_I4 ? *value.AsNumber() : Enrollment::NotSet;
+    m_enrollment = value.Type() != VT_BOOL ? value.AsNumber().value_or(Enrollment::NotSet) : Enrollment::NotSet;
     return read;
 }
 

@@ -244,7 +244,8 @@ public:
     [[nodiscard]] std::wstring GetUserEmailAddress();
     // Read once. Null when the provider has no collection, or when not all of it could be read.
     [[nodiscard]] CSMIMESettingCollection* GetSMIMESettings(HRESULT* outHr = nullptr, bool report = true);
-    // Whether the certificate is in the global address list already, and whether policy forbids putting one there.
+    // Whether the certificate is in the global address list already, and whether policy forbids putting one there. A
+    // list that cannot be read holds none, and nothing is queued.
     [[nodiscard]] bool HasSecureEmailCertificate(const std::wstring& thumbprint, HRESULT* outHr = nullptr);
     [[nodiscard]] bool IsPublishToGalDisabled();
 

@@ -86,7 +86,7 @@ bool CData::CheckEFSCertificateExpiry(const Certificate& certificate, Certificat
         // A certificate that is missing or cannot be read is not usable, and that is all there is to say.
         std::ignore = ResultOf([&] {
             check =
-                CheckCertificate(certificate ? certificate : GetCurrentEFSCertificate(), policy.AsDword().value_or(0));
+                CheckCertificate(certificate ? certificate : GetCurrentEFSCertificate(), policy.AsNumber().value_or(0));
         });
     }
     if (outCheck)

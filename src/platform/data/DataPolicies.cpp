@@ -46,7 +46,7 @@ bool CData::GetPolicy(SettingId id, Variant& value)
 std::optional<DWORD> CData::GetPolicyNumber(Policy id)
 {
     Variant value;
-    return GetPolicy(id, value) ? value.AsDword() : std::nullopt;
+    return GetPolicy(id, value) ? value.AsNumber() : std::nullopt;
 }
 
 bool CData::GetPolicyDword(Limit id, DWORD& value)

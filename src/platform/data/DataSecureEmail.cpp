@@ -50,7 +50,8 @@ bool CData::HasSecureEmailCertificate(const std::wstring& thumbprint, HRESULT* o
         found =
             std::ranges::count(CertificateCollection(list.AsObject()).All(), thumbprint, &Certificate::Thumbprint) != 0;
     };
-    return GetSecureMailProperty(MailProperty::PublishedCertificates, list, outHr, true) &&
+    // Not knowing is no reason to end the run: the user is asked whether to publish.
+    return GetSecureMailProperty(MailProperty::PublishedCertificates, list, outHr, false) &&
            Guarded(Report::All(false).WithComCode(), outHr, search) && found;
 }
 

@@ -147,8 +147,10 @@ std::wstring CDAMessageHelper::GetAttemptsWarningText()
         return result == TpmError::Deactivated || result == TpmError::Disabled ? Format(warning, 0) : L"";
     }
 
+    // The warning is a courtesy, so what keeps it away is not the run's failure.
     std::vector<DWORD> record;
-    if (!HasDefenceInfo(state) || !m_provider.GetLockoutInfo(static_cast<int>(m_counter), record, nullptr, true) ||
+    if (!HasDefenceInfo(state) ||
+        !m_provider.GetLockoutInfo(static_cast<int>(m_counter), record, nullptr, true, false) ||
         record.size() <= LockoutField::Flags)
     {
         return {};

@@ -157,7 +157,7 @@ bool CMgtPrvWrapper::GetPropertyValues(PropertyItem item, DWORD selector, std::v
         values.push_back(*number);
     }
     const auto records = value.AsObject();
-    return !records || ReadNumberCollection(records, selector, values, outHr);
+    return !records || ReadNumberCollection(records, selector, values, outHr, report);
 }
 
 bool CMgtPrvWrapper::ReadLockoutItem(PropertyItem item, Variant& value, LONG parameter, HRESULT* outHr, bool report)
@@ -240,7 +240,7 @@ DWORD CMgtPrvWrapper::GetPasswordFieldPolicy()
     {
         Variant value;
         const bool read = GetPolicy(Policy::EnableStringentPasswordFieldSecurity, value);
-        m_passwordFieldPolicy = read ? value.AsDword().value_or(0) : 0;
+        m_passwordFieldPolicy = read ? value.AsNumber().value_or(0) : 0;
     }
     return m_passwordFieldPolicy.value_or(kNotRead);
 }

@@ -1,0 +1,18 @@
+// What the details view says of a certificate's state.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+struct CertificateStatus
+{
+    UINT textId;
+    LONG daysLeft = 0; // for the text of one that expires soon
+
+    bool operator==(const CertificateStatus&) const = default;
+};
+
+// For a certificate whose key is at hand: its CertState, unless its validity has ended. `validTo` is empty when it
+// cannot be read.
+[[nodiscard]] CertificateStatus StatusOf(DWORD state, DATE now, std::optional<DATE> validTo);
