@@ -18,9 +18,25 @@ constexpr DWORD kAnyMessage = QS_ALLINPUT & 0xFF;
 constexpr const wchar_t* kSuiteWizards[] = {L"Dravonel.exe", L"Kelvimar.exe",   L"Brisquel.exe", L"Tamsoril.exe",
                                             L"Ferroque.exe", L"Quillmarsh.exe", L"Ostrevan.exe"};
 
-bool EndsTheWait(UINT message)
+bool IsRequestToQuit(UINT message)
 {
     return message == WM_QUIT || message == WM_CLOSE || message == WM_QUERYENDSESSION;
+}
+
+void PostAgain(const MSG& request)
+{
+    if (request.message == WM_QUIT)
+    {
+        PostQuitMessage(static_cast<int>(request.wParam));
+    }
+    else if (request.hwnd)
+    {
+        PostMessageW(request.hwnd, request.message, request.wParam, request.lParam);
+    }
+    else
+    {
+        PostThreadMessageW(GetCurrentThreadId(), request.message, request.wParam, request.lParam);
+    }
 }
 
 bool IsUserInput(UINT message)
@@ -175,30 +191,40 @@ DWORD CModal::Launch(const ProgramCall& call, HWND owner, bool elevate)
     return ERROR_SUCCESS;
 }
 
+// A request to quit waits for the child, whose work the caller is yet to see, and then has its turn.
 void CModal::WaitForChildren(const std::set<UINT>& swallowedMessages)
 {
     constexpr DWORD kEnded = WAIT_OBJECT_0;
     constexpr DWORD kMessage = WAIT_OBJECT_0 + 1;
-    while (PumpMessages(swallowedMessages))
+    std::vector<MSG> requestsToQuit;
+    DWORD woken = kMessage;
+    while (woken == kMessage || (woken == kEnded && FollowSuccessor()))
     {
+        PumpMessages(swallowedMessages, requestsToQuit);
         const HANDLE process = m_process.Get();
-        const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, kAnyMessage);
-        if (woken != kMessage && !(woken == kEnded && FollowSuccessor()))
-        {
-            return;
-        }
+        woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, kAnyMessage);
     }
+    std::ranges::for_each(requestsToQuit, PostAgain);
 }
 
-// False when a message ends the wait. The child is left running then.
-bool CModal::PumpMessages(const std::set<UINT>& swallowedMessages) const
+// A request to quit is kept once for each window that it is meant for.
+void CModal::PumpMessages(const std::set<UINT>& swallowedMessages, std::vector<MSG>& requestsToQuit) const
 {
+    const auto isKept = [&](const MSG& request) {
+        return std::ranges::any_of(requestsToQuit, [&](const MSG& kept) {
+            return kept.message == request.message && kept.hwnd == request.hwnd;
+        });
+    };
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
-        if (EndsTheWait(message.message))
+        if (IsRequestToQuit(message.message))
         {
-            return false;
+            if (!isKept(message))
+            {
+                requestsToQuit.push_back(message);
+            }
+            continue;
         }
         if (swallowedMessages.contains(message.message))
         {
@@ -212,7 +238,6 @@ bool CModal::PumpMessages(const std::set<UINT>& swallowedMessages) const
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return true;
 }
 
 bool CModal::FollowSuccessor()
