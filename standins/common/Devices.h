@@ -20,6 +20,7 @@ constexpr const wchar_t* Capacity = L"capacity";
 constexpr const wchar_t* Records = L"records";
 constexpr const wchar_t* Removed = L"removed";
 constexpr const wchar_t* DisplayName = L"display-name"; // what the module calls itself, if not its usual name
+constexpr const wchar_t* Type = L"type";                // the kind that the module says it is, if not its usual one
 } // namespace DeviceKey
 
 struct Device

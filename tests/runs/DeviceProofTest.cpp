@@ -44,6 +44,19 @@ TEST_F(DeviceProof, IsEnoughToSetUpAFolderAndADrive)
     EXPECT_EQ(std::ranges::count(report.pages, FeaturePassphrase), 0);
 }
 
+TEST_F(DeviceProof, IsAskedAlsoOfAModuleThatNamesAKindOfItsOwn)
+{
+    for (const wchar_t* kind : {L"4294967295", L"0", L"9"})
+    {
+        Given(LoadScenario(L"biometric-user").Set(L"choices", L"features", L"efs"));
+        kBiometric.State().Set(DeviceKey::Type, kind);
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_EQ(std::ranges::count(report.pages, VerifyPassword), 0) << "the user has no password";
+        EXPECT_EQ(std::ranges::count(report.pages, FeatureEnrollment), 1);
+    }
+}
+
 TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceCannotBeWritten)
 {
     Given(Changing(L"password-user", kSmartCard.name));

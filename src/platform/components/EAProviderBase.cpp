@@ -64,6 +64,19 @@ ComPtr<IEAModuleFactory> CreateApprovedModule(const std::wstring& deviceId)
     return module;
 }
 
+// A kind that the wizard does not know of is some other device, and never the password.
+DeviceType ModuleKind(DWORD type)
+{
+    for (const DeviceType known : {DeviceType::SmartCard, DeviceType::Biometric})
+    {
+        if (type == static_cast<DWORD>(known))
+        {
+            return known;
+        }
+    }
+    return DeviceType::Other;
+}
+
 Bstr NullIfEmpty(const std::wstring& text)
 {
     return text.empty() ? Bstr() : Bstr(text);
@@ -157,7 +170,7 @@ HRESULT CEAProviderBase::GetModuleInfo(ModuleInfo& info) const
         Bstr displayName;
         DWORD type = 0;
         const HRESULT result = Check(m_module->GetInfo(description.Put(), displayName.Put(), &type));
-        info = {displayName.Text(), static_cast<DeviceType>(type)};
+        info = {displayName.Text(), ModuleKind(type)};
         return result;
     });
 }
