@@ -29,7 +29,10 @@ TEST_F(SmartCard, ProtectsANewUsersKey)
     TryPin(wizard, L"", LoadText(IDS_PIN_MISSING));
     EXPECT_EQ(Calls({L"Module.Open"}), Texts());
     TryPin(wizard, L"000000", Format(PlatformText(IDS_WRONG_PIN), 2));
+    // A count that cannot be read after the right PIN is no reason to hold the user up.
+    Fault{.call = L"Device.Query 0x2"}.Arm();
     GoTo(wizard, Finish);
+    EXPECT_TRUE(Fault::WasMet());
     EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_KEY_CREATED)));
     wizard.Finish();
 

@@ -225,9 +225,14 @@ HRESULT CEAProviderBase::Authenticate(const SecretString& pin, DWORD& attempts) 
         Check((state & ModuleState::Removed) != 0 ? ModuleError::DeviceRemoved : S_OK);
 
         const HRESULT result = run->Run(Bstr(pin).Get(), ModuleRunMode::CheckPin);
-        if (result == S_OK || result == ModuleError::WrongPin)
+        if (result == ModuleError::WrongPin)
         {
             attempts = Query(ModuleQuery::AttemptsLeft);
+        }
+        else if (result == S_OK)
+        {
+            // After the right PIN the count is only news: a module that cannot give it has given none.
+            std::ignore = ResultOf([&] { attempts = Query(ModuleQuery::AttemptsLeft); });
         }
         return MapModuleError(result);
     });
