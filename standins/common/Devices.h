@@ -10,6 +10,8 @@ struct DeviceRecord
     std::wstring id;
     std::wstring group;
     std::wstring digest; // of the passphrase, in hexadecimal
+
+    bool operator==(const DeviceRecord&) const = default;
 };
 
 namespace DeviceKey
