@@ -68,3 +68,15 @@ TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceCannotBeWritten)
     EXPECT_TRUE(KeyOpensWithDevice(kSmartCard) && !KeyOpensWith(Password()));
     EXPECT_TRUE(LeftNothingOpen());
 }
+
+TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceIsFullOfOtherUsersRecords)
+{
+    Given(Changing(L"password-user", kSmartCard.name).Set(kSmartCard.name, L"other-records", L"4"));
+    const std::vector<DeviceRecord> before = kSmartCard.Records();
+    const RunReport report = PlayWizard(GetScenario());
+    EXPECT_EQ(report.questions, Texts());
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DEVICE_FULL))) << Narrow(report.summary);
+    EXPECT_EQ(kSmartCard.Records(), before);
+    EXPECT_TRUE(KeyOpensWith(Password()));
+    EXPECT_TRUE(LeftNothingOpen());
+}
