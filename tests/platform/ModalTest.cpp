@@ -111,13 +111,27 @@ TEST_F(ModalChild, IsFollowedIntoTheWizardThatItStarts)
 TEST_F(ModalChild, HoldsBackARequestToQuitUntilTheChildHasEnded)
 {
     constexpr int kQuitCode = 3;
-    for (const UINT request : {WM_CLOSE, WM_QUERYENDSESSION, WM_QUIT})
+    // A close from the taskbar is sent, not posted.
+    const std::pair<UINT, bool> cases[] = {
+        {WM_CLOSE, false}, {WM_CLOSE, true}, {WM_QUERYENDSESSION, false}, {WM_QUIT, false}};
+    for (const auto& [request, sent] : cases)
     {
         SCOPED_TRACE(request);
         Owner owner;
         bool requested = false;
         const Meanwhile asked(ImportWizardWindow, [&] {
-            request == WM_QUIT ? PostQuitMessage(kQuitCode) : owner.Post(request);
+            if (request == WM_QUIT)
+            {
+                PostQuitMessage(kQuitCode);
+            }
+            else if (sent)
+            {
+                owner.Send(request);
+            }
+            else
+            {
+                owner.Post(request);
+            }
             requested = true;
         });
         const Meanwhile answered([&] { return requested; }, [] { AnswerImportWizard(IDCANCEL); });

@@ -6,6 +6,7 @@
 #include "toolkit/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -147,6 +148,11 @@ bool CModal::RunModal(const std::wstring& commandLine, DWORD* exitCode, bool ele
     s_isRunning = true;
     const ScopeExit endRun([&] {
         RemoveWindowSubclass(owner, ModalOwnerWindowProc, kSubclassId);
+        // A request to quit waits for the child, whose work the caller is yet to see, and then has its turn.
+        for (const MSG& request : std::exchange(m_requestsToQuit, {}))
+        {
+            PostAgain(request);
+        }
         m_process.Reset();
         m_job.Reset();
         s_isRunning = false;
@@ -191,39 +197,39 @@ DWORD CModal::Launch(const ProgramCall& call, HWND owner, bool elevate)
     return ERROR_SUCCESS;
 }
 
-// A request to quit waits for the child, whose work the caller is yet to see, and then has its turn.
 void CModal::WaitForChildren(const std::set<UINT>& swallowedMessages)
 {
     constexpr DWORD kEnded = WAIT_OBJECT_0;
     constexpr DWORD kMessage = WAIT_OBJECT_0 + 1;
-    std::vector<MSG> requestsToQuit;
     DWORD woken = kMessage;
     while (woken == kMessage || (woken == kEnded && FollowSuccessor()))
     {
-        PumpMessages(swallowedMessages, requestsToQuit);
+        PumpMessages(swallowedMessages);
         const HANDLE process = m_process.Get();
         woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, kAnyMessage);
     }
-    std::ranges::for_each(requestsToQuit, PostAgain);
 }
 
-// A request to quit is kept once for each window that it is meant for.
-void CModal::PumpMessages(const std::set<UINT>& swallowedMessages, std::vector<MSG>& requestsToQuit) const
+// Keeps a request to quit for later, once for each window that it is meant for.
+void CModal::HoldBack(const MSG& request)
 {
-    const auto isKept = [&](const MSG& request) {
-        return std::ranges::any_of(requestsToQuit, [&](const MSG& kept) {
-            return kept.message == request.message && kept.hwnd == request.hwnd;
-        });
-    };
+    const bool isHeld = std::ranges::any_of(m_requestsToQuit, [&](const MSG& held) {
+        return held.message == request.message && held.hwnd == request.hwnd;
+    });
+    if (!isHeld)
+    {
+        m_requestsToQuit.push_back(request);
+    }
+}
+
+void CModal::PumpMessages(const std::set<UINT>& swallowedMessages)
+{
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
         if (IsRequestToQuit(message.message))
         {
-            if (!isKept(message))
-            {
-                requestsToQuit.push_back(message);
-            }
+            HoldBack(message);
             continue;
         }
         if (swallowedMessages.contains(message.message))
@@ -290,7 +296,14 @@ bool CModal::BringChildToFront() const
 LRESULT CALLBACK CModal::ModalOwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                               DWORD_PTR modal) noexcept
 {
-    const bool handedOn = IsActivation(message, wParam) && reinterpret_cast<const CModal*>(modal)->BringChildToFront();
+    auto& self = *reinterpret_cast<CModal*>(modal);
+    // A close from the taskbar comes here without passing the queue.
+    if (message == WM_CLOSE)
+    {
+        self.HoldBack({window, message, wParam, lParam, 0, {}});
+        return 0;
+    }
+    const bool handedOn = IsActivation(message, wParam) && self.BringChildToFront();
     return handedOn ? 0 : DefSubclassProc(window, message, wParam, lParam);
 }
 

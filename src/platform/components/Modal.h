@@ -35,7 +35,8 @@ public:
 private:
     [[nodiscard]] DWORD Launch(const ProgramCall& call, HWND owner, bool elevate);
     void WaitForChildren(const std::set<UINT>& swallowedMessages);
-    void PumpMessages(const std::set<UINT>& swallowedMessages, std::vector<MSG>& requestsToQuit) const;
+    void PumpMessages(const std::set<UINT>& swallowedMessages);
+    void HoldBack(const MSG& request);
     [[nodiscard]] bool FollowSuccessor();
     [[nodiscard]] std::optional<DWORD> FindSuiteProcessInJob() const;
     bool BringChildToFront() const;
@@ -46,6 +47,7 @@ private:
     static inline bool s_isRunning = false;
     UniqueHandle m_job;
     UniqueHandle m_process;
+    std::vector<MSG> m_requestsToQuit;
 };
 
 // The program ends with ".exe", so its path may hold blanks without being quoted. Nothing when there is no such
