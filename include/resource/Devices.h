@@ -6,6 +6,7 @@
 #define IDS_PASSWORD_METHOD                  357
 #define IDS_DEVICE_FULL_QUESTION             399
 #define IDS_RECORD_EXISTS                    405
+#define IDS_DEVICE_FULL                      5380
 
 // The PIN page
 #define IDD_PIN                              156

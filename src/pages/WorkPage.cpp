@@ -29,6 +29,10 @@ bool CWorkPage::ConfirmRoomOnDevice() const
     {
         return true;
     }
+    if (!Data().CanMakeRoomOnModule())
+    {
+        return false;
+    }
     const bool confirmed = Confirm(IDS_DEVICE_FULL_QUESTION);
     Data().SetModuleConfirmed(confirmed);
     return confirmed;

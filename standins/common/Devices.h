@@ -10,6 +10,8 @@ struct DeviceRecord
     std::wstring id;
     std::wstring group;
     std::wstring digest; // of the passphrase, in hexadecimal
+
+    bool operator==(const DeviceRecord&) const = default;
 };
 
 namespace DeviceKey
@@ -20,6 +22,7 @@ constexpr const wchar_t* Capacity = L"capacity";
 constexpr const wchar_t* Records = L"records";
 constexpr const wchar_t* Removed = L"removed";
 constexpr const wchar_t* DisplayName = L"display-name"; // what the module calls itself, if not its usual name
+constexpr const wchar_t* Type = L"type";                // the kind that the module says it is, if not its usual one
 } // namespace DeviceKey
 
 struct Device

@@ -53,7 +53,7 @@ public:
             RequireItsThread();
             *description = Bstr(m_device.name).Detach();
             *displayName = Bstr(m_device.State().Read().Text(DeviceKey::DisplayName, m_device.displayName)).Detach();
-            *type = m_device.type;
+            *type = m_device.State().Read().Number(DeviceKey::Type, m_device.type);
         });
     }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -107,16 +108,23 @@ TEST_F(DeviceModule, IsMadeOnlyInAnApartmentThatSuitsIt)
     EXPECT_EQ(ResultOf([] { const CEAProvider reader(kBiometric.Id()); }), S_OK);
 }
 
-TEST_F(DeviceModule, GivesUpOneOfTheUsersOwnRecordsFirst)
+TEST_F(DeviceModule, GivesUpOnlyOneOfTheUsersOwnRecords)
 {
     const std::wstring own = GuidToText(SuiteId(1));
     const std::wstring other = GuidToText(SuiteId(2));
-    const std::pair<std::vector<DeviceRecord>, Texts> cases[] = {
-        {{{L"a", own, L"00"}, {L"b", own, L"00"}, {L"c", other, L"00"}}, {L"a", L"c", L"new"}},
-        {{{L"a", own, L"00"}, {L"b", other, L"00"}, {L"c", other, L"00"}}, {L"a", L"b", L"new"}},
-        {{{L"a", other, L"00"}}, {L"new"}},
+    const auto recordIds = [] {
+        Texts ids;
+        std::ranges::transform(kSmartCard.Records(), std::back_inserter(ids), &DeviceRecord::id);
+        return ids;
     };
-    for (const auto& [before, after] : cases)
+    // Without a second record of the user's own, the device stays full.
+    const std::tuple<std::vector<DeviceRecord>, bool, Texts> cases[] = {
+        {{{L"a", own, L"00"}, {L"b", own, L"00"}, {L"c", other, L"00"}}, true, {L"a", L"c", L"new"}},
+        {{{L"a", own, L"00"}, {L"b", other, L"00"}, {L"c", other, L"00"}}, false, {L"a", L"b", L"c"}},
+        {{{L"a", other, L"00"}, {L"b", other, L"00"}}, false, {L"a", L"b"}},
+        {{{L"a", other, L"00"}}, false, {L"a"}},
+    };
+    for (const auto& [before, hasRoom, after] : cases)
     {
         kSmartCard.SetRecords(before);
         kSmartCard.State().Set(DeviceKey::Capacity, std::to_wstring(before.size()));
@@ -125,14 +133,17 @@ TEST_F(DeviceModule, GivesUpOneOfTheUsersOwnRecordsFirst)
         ASSERT_EQ(module.SetRecordId(L"new"), S_OK);
         EXPECT_EQ(module.Enroll(true), E_UNEXPECTED) << "there is no passphrase";
         ASSERT_EQ(module.AppendData(SecretString(L"passphrase")), S_OK);
-        EXPECT_EQ(module.Enroll(false), E_FAIL);
-        EXPECT_EQ(kSmartCard.Records().size(), before.size());
+        EXPECT_EQ(module.Enroll(false), kDeviceFull);
+        EXPECT_EQ(kSmartCard.Records(), before);
 
-        EXPECT_EQ(module.Enroll(true), S_OK);
-        Texts ids;
-        std::ranges::transform(kSmartCard.Records(), std::back_inserter(ids), &DeviceRecord::id);
-        EXPECT_EQ(ids, after);
+        EXPECT_EQ(module.CanMakeRoom(), hasRoom);
+        EXPECT_EQ(module.Enroll(true), hasRoom ? S_OK : kDeviceFull);
+        EXPECT_EQ(recordIds(), after);
     }
+
+    CEAProvider fresh(kSmartCard.Id());
+    Unlock(fresh);
+    EXPECT_FALSE(fresh.CanMakeRoom()) << "a new user has no records yet";
 }
 
 TEST_F(DeviceModule, HasSeenItsThreadsEndWhenItIsGone)

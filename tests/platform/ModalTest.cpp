@@ -22,7 +22,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         seen.insert(message);
-        return CWnd::WindowProc(message, wParam, lParam);
+        // It stays, to be looked at.
+        return message == WM_CLOSE ? 0 : CWnd::WindowProc(message, wParam, lParam);
     }
 };
 
@@ -106,11 +107,45 @@ TEST_F(ModalChild, IsFollowedIntoTheWizardThatItStarts)
     EXPECT_EQ(static_cast<HRESULT>(m_exitCode), kCancelled);
 }
 
-TEST_F(ModalChild, IsLeftRunningWhenTheOwnerMustClose)
+// The child is not left running, nor is the request lost: the owner hears of it once the child has ended.
+TEST_F(ModalChild, HoldsBackARequestToQuitUntilTheChildHasEnded)
 {
-    const Owner owner;
-    const Meanwhile user(ImportWizardWindow, [&] { owner.Post(WM_CLOSE); });
-    EXPECT_TRUE(CModal().RunModal(m_wizard, &m_exitCode));
-    EXPECT_EQ(m_exitCode, STILL_ACTIVE);
-    AnswerImportWizard(IDCANCEL);
+    constexpr int kQuitCode = 3;
+    // A close from the taskbar is sent, not posted.
+    const std::pair<UINT, bool> cases[] = {
+        {WM_CLOSE, false}, {WM_CLOSE, true}, {WM_QUERYENDSESSION, false}, {WM_QUIT, false}};
+    for (const auto& [request, sent] : cases)
+    {
+        SCOPED_TRACE(request);
+        Owner owner;
+        bool requested = false;
+        const Meanwhile asked(ImportWizardWindow, [&] {
+            if (request == WM_QUIT)
+            {
+                PostQuitMessage(kQuitCode);
+            }
+            else if (sent)
+            {
+                owner.Send(request);
+            }
+            else
+            {
+                owner.Post(request);
+            }
+            requested = true;
+        });
+        const Meanwhile answered([&] { return requested; }, [] { AnswerImportWizard(IDCANCEL); });
+        EXPECT_TRUE(CModal().RunModal(m_wizard, &m_exitCode));
+        EXPECT_EQ(static_cast<HRESULT>(m_exitCode), kCancelled) << "the child has ended";
+        EXPECT_FALSE(owner.seen.contains(request));
+
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+        {
+            DispatchMessageW(&message);
+        }
+        EXPECT_EQ(request == WM_QUIT ? message.message == WM_QUIT && message.wParam == kQuitCode
+                                     : owner.seen.contains(request),
+                  true);
+    }
 }

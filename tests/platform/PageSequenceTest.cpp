@@ -69,10 +69,13 @@ TEST(PageSequence, EachRefusalHasItsCondition)
         {[](RunFacts& f) { f.userState = 3; f.restoreState = 8; f.switches.forceInit = true; }, None},
         {[](RunFacts& f) { f.quickInitialization = 1; f.efsState = 4; }, QuickInitializationFirst},
         {[](RunFacts& f) { f.quickInitialization = 1; f.secureDriveState = 2; f.deviceRequired = 1; }, QuickInitializationFirst},
-        {[](RunFacts& f) { f.quickInitialization = 1; f.efsState = 4; f.deviceRequired = 1; f.userState = 1; }, None},
+        {[](RunFacts& f) { f.quickInitialization = 1; f.efsState = 4; f.deviceRequired = 1; f.userState = 1; f.offersDevices = true; }, None},
         {[](RunFacts& f) { f.allowed = {WizardFeature::EncryptedFolder}; }, NoFeature},
         {[](RunFacts& f) { f.allowed = {}; f.offersOwnCertificate = true; }, None},
         {[](RunFacts& f) { f.switches.syncSecret = true; }, NoDeviceToSynchronize},
+        {[](RunFacts& f) { f.userState = 1; f.deviceRequired = 1; }, NoDeviceForNewUser},
+        {[](RunFacts& f) { f.userState = 4; f.deviceRequired = 1; f.offersDevices = true; }, None},
+        {[](RunFacts& f) { f.deviceRequired = 1; }, None},
     };
     for (const auto& row : cases)
     {

@@ -33,6 +33,19 @@ TEST_F(Biometric, ProtectsANewUsersKeyAfterAFailedReading)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
+TEST_F(Biometric, ProtectsANewUsersKeyAlsoWhenTheModuleNamesAKindOfItsOwn)
+{
+    for (const wchar_t* kind : {L"0", L"4294967295"})
+    {
+        Given(NewUserWith(kBiometric));
+        kBiometric.State().Set(DeviceKey::Type, kind);
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_TRUE(KeyOpensWithDevice(kBiometric) && KeyOpensWith(Passphrase()));
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
 TEST_F(Biometric, CanBeLeftDuringAWait)
 {
     WizardDriver wizard;

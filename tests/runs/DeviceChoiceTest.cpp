@@ -1,6 +1,7 @@
 #include "resource/DeviceChoice.h"
 #include "resource/Common.h"
 #include "resource/Devices.h"
+#include "resource/Finish.h"
 #include "resource/PlatformTexts.h"
 #include "standins/common/Devices.h"
 #include "tests/support/Autopilot.h"
@@ -89,4 +90,21 @@ TEST_F(DeviceChoice, LoadsNoModuleWithoutItsCatalog)
     EXPECT_EQ(ListDriver(wizard, IDC_DEVICE_LIST).Column(0),
               (Texts{LoadText(IDS_PASSWORD_METHOD), kBiometric.displayName}));
     EXPECT_EQ(Calls({L"Create standin-smartcard.dll"}), Texts{});
+}
+
+TEST_F(DeviceChoice, GivesANewUserNoKeyWhenADeviceIsRequiredAndNoneCanBeOffered)
+{
+    const Scenario required =
+        LoadScenario(L"new-user").Set(L"policies", L"EnhancedAuthenticationViaBasicUserPassphrase", L"1");
+    for (const Scenario& scenario :
+         {Scenario(required).Set(L"provider", L"devices", L""), Scenario(required)
+                                                                    .Set(L"servers", L"standin-biometric.dll", L"0")
+                                                                    .Set(L"servers", L"standin-smartcard.dll", L"0")})
+    {
+        Given(scenario);
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_EQ(report.pages, std::vector{Finish});
+        EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DEVICE_MODULE_MISSING))) << Narrow(report.summary);
+        EXPECT_FALSE(UserHasKey());
+    }
 }

@@ -44,6 +44,19 @@ TEST_F(DeviceProof, IsEnoughToSetUpAFolderAndADrive)
     EXPECT_EQ(std::ranges::count(report.pages, FeaturePassphrase), 0);
 }
 
+TEST_F(DeviceProof, IsAskedAlsoOfAModuleThatNamesAKindOfItsOwn)
+{
+    for (const wchar_t* kind : {L"4294967295", L"0", L"9"})
+    {
+        Given(LoadScenario(L"biometric-user").Set(L"choices", L"features", L"efs"));
+        kBiometric.State().Set(DeviceKey::Type, kind);
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_EQ(std::ranges::count(report.pages, VerifyPassword), 0) << "the user has no password";
+        EXPECT_EQ(std::ranges::count(report.pages, FeatureEnrollment), 1);
+    }
+}
+
 TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceCannotBeWritten)
 {
     Given(Changing(L"password-user", kSmartCard.name));
@@ -53,5 +66,17 @@ TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceCannotBeWritten)
 
     EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
     EXPECT_TRUE(KeyOpensWithDevice(kSmartCard) && !KeyOpensWith(Password()));
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(DeviceProof, KeepsThePasswordWhenTheNewDeviceIsFullOfOtherUsersRecords)
+{
+    Given(Changing(L"password-user", kSmartCard.name).Set(kSmartCard.name, L"other-records", L"4"));
+    const std::vector<DeviceRecord> before = kSmartCard.Records();
+    const RunReport report = PlayWizard(GetScenario());
+    EXPECT_EQ(report.questions, Texts());
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DEVICE_FULL))) << Narrow(report.summary);
+    EXPECT_EQ(kSmartCard.Records(), before);
+    EXPECT_TRUE(KeyOpensWith(Password()));
     EXPECT_TRUE(LeftNothingOpen());
 }

@@ -29,7 +29,10 @@ TEST_F(SmartCard, ProtectsANewUsersKey)
     TryPin(wizard, L"", LoadText(IDS_PIN_MISSING));
     EXPECT_EQ(Calls({L"Module.Open"}), Texts());
     TryPin(wizard, L"000000", Format(PlatformText(IDS_WRONG_PIN), 2));
+    // A count that cannot be read after the right PIN is no reason to hold the user up.
+    Fault{.call = L"Device.Query 0x2"}.Arm();
     GoTo(wizard, Finish);
+    EXPECT_TRUE(Fault::WasMet());
     EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_KEY_CREATED)));
     wizard.Finish();
 
@@ -52,23 +55,40 @@ TEST_F(SmartCard, LocksAfterThreeWrongPins)
     EXPECT_EQ(Calls({L"Device.Run"}).size(), 3U);
 }
 
-TEST_F(SmartCard, GivesUpARecordOnlyWithConsent)
+TEST_F(SmartCard, GivesUpNoRecordOfAnotherUser)
 {
     Given(NewUserWith(kSmartCard).Set(kSmartCard.name, L"other-records", L"4"));
-    const std::wstring last = kSmartCard.Records().back().id;
-    WizardDriver wizard;
-    GoTo(wizard, ConfirmUserKey);
+    const std::vector<DeviceRecord> before = kSmartCard.Records();
+    const RunReport report = PlayWizard(GetScenario());
+    EXPECT_EQ(report.questions, Texts()) << "there is nothing that the user could agree to";
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DEVICE_FULL))) << Narrow(report.summary);
+    EXPECT_EQ(kSmartCard.Records(), before);
+    EXPECT_FALSE(UserHasKey());
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+TEST_F(SmartCard, GivesUpOneOfTheUsersOwnRecordsOnlyWithConsent)
+{
+    Given(L"smart-card-user");
+    const DeviceRecord own = kSmartCard.Records().front();
+    const std::vector<DeviceRecord> full{{L"older", own.group, own.digest},
+                                         {L"old", own.group, own.digest},
+                                         {L"someone else's", GuidToText(SuiteId(9)), own.digest}};
+    kSmartCard.SetRecords(full);
+    kSmartCard.State().Set(DeviceKey::Capacity, L"3");
+    WizardDriver wizard(L"/BackupAuthToken");
+    GoTo(wizard, WriteAdditional);
     wizard.Next();
     wizard.ExpectMessage(LoadText(IDS_DEVICE_FULL_QUESTION), IDNO);
-    EXPECT_EQ(kSmartCard.Records().back().id, last);
-    EXPECT_FALSE(UserHasKey());
+    EXPECT_EQ(kSmartCard.Records(), full);
 
-    wizard.Pass(ConfirmUserKey);
+    wizard.Pass(WriteAdditional);
     wizard.ExpectMessage(LoadText(IDS_DEVICE_FULL_QUESTION), IDYES);
     wizard.ExpectPage(Finish);
+    EXPECT_TRUE(Mentions(wizard.TextOf(IDC_FINISH_SUMMARY), LoadText(IDS_BACKUP_TOKEN_WRITTEN)));
     wizard.Finish();
+    EXPECT_EQ(kSmartCard.Records(), (std::vector{full[0], full[2], DeviceRecord{own.id, own.group, own.digest}}));
     EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
-    EXPECT_EQ(kSmartCard.Records().size(), 4U);
     EXPECT_TRUE(LeftNothingOpen());
 }
 

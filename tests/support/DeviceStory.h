@@ -4,6 +4,12 @@
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 
+// For failures that can be read.
+inline void PrintTo(const DeviceRecord& record, std::ostream* out)
+{
+    *out << Narrow(record.id + L" of " + record.group);
+}
+
 // A run in which authentication is the only feature.
 class DeviceStory : public InstalledTest
 {

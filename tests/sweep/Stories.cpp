@@ -75,6 +75,20 @@ std::vector<Story> Stories()
          L"/BackupAuthToken",
          {IDS_BACKUP_TOKEN_WRITTEN},
          {L"passphrase"}},
+        // The card in the reader is full. Of the user's two older records one may go, and someone else's never.
+        {L"backup-token-full-card",
+         LoadScenario(L"smart-card-user"),
+         L"/BackupAuthToken",
+         {IDS_BACKUP_TOKEN_WRITTEN},
+         {L"passphrase"},
+         false,
+         [] {
+             const DeviceRecord own = kSmartCard.Records().front();
+             kSmartCard.SetRecords({{L"older", own.group, own.digest},
+                                    {L"old", own.group, own.digest},
+                                    {L"someone else's", GuidToText(SuiteId(9)), own.digest}});
+             kSmartCard.State().Set(DeviceKey::Capacity, L"3");
+         }},
         Synchronizing(L"new-device", L"passphrase"),
         Synchronizing(L"new-secret", L"new-passphrase"),
     };

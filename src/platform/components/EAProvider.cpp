@@ -2,6 +2,7 @@
 
 #include "base/Hashing.h"
 
+#include <optional>
 #include <tuple>
 
 namespace
@@ -151,10 +152,15 @@ std::vector<std::wstring> CEAProvider::ListAllRecords() const
 
 std::vector<std::wstring> CEAProvider::ListOwnRecords() const
 {
+    // A group that is new, or yet to be made, holds none.
+    if (m_groupIsNew || m_groupId.empty())
+    {
+        return {};
+    }
     const GUID group = Group();
     DWORD count = 0;
     BSTR* list = nullptr;
-    const HRESULT result = m_groupIsNew ? S_OK : GetRecordsInterface()->ListGroup(sizeof group, &group, &count, &list);
+    const HRESULT result = GetRecordsInterface()->ListGroup(sizeof group, &group, &count, &list);
     Check(result == ModuleError::NoRecords ? S_OK : result);
     return AdoptIds(count, list);
 }
@@ -165,15 +171,23 @@ bool CEAProvider::HasFreeRecordSlot() const
     return ListAllRecords().size() < capacity;
 }
 
-// One of the user's own goes before anyone else's, but never a list's only one: then the module decides.
+bool CEAProvider::CanMakeRoom() const
+{
+    return FindRecordToGiveUp().has_value();
+}
+
+// Another user's record is theirs, and the user's only one may be what opens their key.
+std::optional<std::wstring> CEAProvider::FindRecordToGiveUp() const
+{
+    const std::vector<std::wstring> own = ListOwnRecords();
+    return own.size() > 1 ? std::optional(own.back()) : std::nullopt;
+}
+
 void CEAProvider::RemoveLastRecord() const
 {
-    std::vector<std::wstring> ids = ListOwnRecords();
-    if (ids.size() <= 1)
-    {
-        ids = ListAllRecords();
-    }
-    Check(GetRecordsInterface()->Remove((ids.size() > 1 ? Bstr(ids.back()) : Bstr()).Get()));
+    const std::optional<std::wstring> victim = FindRecordToGiveUp();
+    ThrowIfFailed(victim ? S_OK : kDeviceFull);
+    Check(GetRecordsInterface()->Remove(Bstr(*victim).Get()));
 }
 
 HRESULT CEAProvider::Enroll(bool confirmed)
@@ -184,7 +198,7 @@ HRESULT CEAProvider::Enroll(bool confirmed)
         const SecretBytes digest = DigestPassphrase();
         if (!HasFreeRecordSlot())
         {
-            ThrowIfFailed(confirmed ? S_OK : E_FAIL);
+            ThrowIfFailed(confirmed ? S_OK : kDeviceFull);
             RemoveLastRecord();
         }
         Check(GetRecordsInterface()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));

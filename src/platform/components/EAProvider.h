@@ -3,6 +3,8 @@
 #include "base/ProtectedBuffer.h"
 #include "platform/components/EAProviderBase.h"
 
+#include <optional>
+
 // Adds to a module's run the user's record on the device, and the secret that comes of it.
 class CEAProvider : public CEAProviderBase
 {
@@ -26,9 +28,11 @@ public:
     // Tells the provider that a secret has served.
     [[nodiscard]] static HRESULT HandBackSecret(const SecretString& secret);
 
-    // Raises its failures.
+    // Raise their failures. Room is made only by giving up one of the user's own records, never the only one.
     [[nodiscard]] bool HasFreeRecordSlot() const;
-    // Writes the user's record. A full device gives up an old one only when the user has confirmed that.
+    [[nodiscard]] bool CanMakeRoom() const;
+    // Writes the user's record. A full device gives up an old one only when the user has confirmed that, and is
+    // kDeviceFull otherwise.
     [[nodiscard]] HRESULT Enroll(bool confirmed);
 
 private:
@@ -36,6 +40,7 @@ private:
     [[nodiscard]] GUID Group() const;
     [[nodiscard]] std::vector<std::wstring> ListAllRecords() const;
     [[nodiscard]] std::vector<std::wstring> ListOwnRecords() const;
+    [[nodiscard]] std::optional<std::wstring> FindRecordToGiveUp() const;
     void RemoveLastRecord() const;
 
     [[nodiscard]] Variant CopyPassphrase();

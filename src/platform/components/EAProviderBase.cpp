@@ -73,6 +73,19 @@ ComPtr<IEAModuleFactory> CreateApprovedModule(const std::wstring& deviceId)
     return module;
 }
 
+// A kind that the wizard does not know of is some other device, and never the password.
+DeviceType ModuleKind(DWORD type)
+{
+    for (const DeviceType known : {DeviceType::SmartCard, DeviceType::Biometric})
+    {
+        if (type == static_cast<DWORD>(known))
+        {
+            return known;
+        }
+    }
+    return DeviceType::Other;
+}
+
 Bstr NullIfEmpty(const std::wstring& text)
 {
     return text.empty() ? Bstr() : Bstr(text);
@@ -166,7 +179,7 @@ HRESULT CEAProviderBase::GetModuleInfo(ModuleInfo& info) const
         Bstr displayName;
         DWORD type = 0;
         const HRESULT result = Check(m_module->GetInfo(description.Put(), displayName.Put(), &type));
-        info = {displayName.Text(), static_cast<DeviceType>(type)};
+        info = {displayName.Text(), ModuleKind(type)};
         return result;
     });
 }
@@ -221,9 +234,14 @@ HRESULT CEAProviderBase::Authenticate(const SecretString& pin, DWORD& attempts) 
         Check((state & ModuleState::Removed) != 0 ? ModuleError::DeviceRemoved : S_OK);
 
         const HRESULT result = run->Run(Bstr(pin).Get(), ModuleRunMode::CheckPin);
-        if (result == S_OK || result == ModuleError::WrongPin)
+        if (result == ModuleError::WrongPin)
         {
             attempts = Query(ModuleQuery::AttemptsLeft);
+        }
+        else if (result == S_OK)
+        {
+            // After the right PIN the count is only news: a module that cannot give it has given none.
+            std::ignore = ResultOf([&] { attempts = Query(ModuleQuery::AttemptsLeft); });
         }
         return MapModuleError(result);
     });

@@ -12,6 +12,7 @@
 // What a module's failures come to, where the pages tell them apart.
 constexpr HRESULT kNotAuthenticated = __HRESULT_FROM_WIN32(ERROR_NOT_AUTHENTICATED);
 constexpr HRESULT kRecordExists = __HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
+constexpr HRESULT kDeviceFull = __HRESULT_FROM_WIN32(ERROR_DISK_FULL);
 
 // A module's failure as an ordinary one. A success stays what it is.
 [[nodiscard]] HRESULT MapModuleError(HRESULT result);

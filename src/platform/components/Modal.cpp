@@ -6,6 +6,7 @@
 #include "toolkit/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -18,9 +19,25 @@ constexpr DWORD kAnyMessage = QS_ALLINPUT & 0xFF;
 constexpr const wchar_t* kSuiteWizards[] = {L"Dravonel.exe", L"Kelvimar.exe",   L"Brisquel.exe", L"Tamsoril.exe",
                                             L"Ferroque.exe", L"Quillmarsh.exe", L"Ostrevan.exe"};
 
-bool EndsTheWait(UINT message)
+bool IsRequestToQuit(UINT message)
 {
     return message == WM_QUIT || message == WM_CLOSE || message == WM_QUERYENDSESSION;
+}
+
+void PostAgain(const MSG& request)
+{
+    if (request.message == WM_QUIT)
+    {
+        PostQuitMessage(static_cast<int>(request.wParam));
+    }
+    else if (request.hwnd)
+    {
+        PostMessageW(request.hwnd, request.message, request.wParam, request.lParam);
+    }
+    else
+    {
+        PostThreadMessageW(GetCurrentThreadId(), request.message, request.wParam, request.lParam);
+    }
 }
 
 bool IsUserInput(UINT message)
@@ -131,6 +148,11 @@ bool CModal::RunModal(const std::wstring& commandLine, DWORD* exitCode, bool ele
     s_isRunning = true;
     const ScopeExit endRun([&] {
         RemoveWindowSubclass(owner, ModalOwnerWindowProc, kSubclassId);
+        // A request to quit waits for the child, whose work the caller is yet to see, and then has its turn.
+        for (const MSG& request : std::exchange(m_requestsToQuit, {}))
+        {
+            PostAgain(request);
+        }
         m_process.Reset();
         m_job.Reset();
         s_isRunning = false;
@@ -179,26 +201,36 @@ void CModal::WaitForChildren(const std::set<UINT>& swallowedMessages)
 {
     constexpr DWORD kEnded = WAIT_OBJECT_0;
     constexpr DWORD kMessage = WAIT_OBJECT_0 + 1;
-    while (PumpMessages(swallowedMessages))
+    DWORD woken = kMessage;
+    while (woken == kMessage || (woken == kEnded && FollowSuccessor()))
     {
+        PumpMessages(swallowedMessages);
         const HANDLE process = m_process.Get();
-        const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, kAnyMessage);
-        if (woken != kMessage && !(woken == kEnded && FollowSuccessor()))
-        {
-            return;
-        }
+        woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, kAnyMessage);
     }
 }
 
-// False when a message ends the wait. The child is left running then.
-bool CModal::PumpMessages(const std::set<UINT>& swallowedMessages) const
+// Keeps a request to quit for later, once for each window that it is meant for.
+void CModal::HoldBack(const MSG& request)
+{
+    const bool isHeld = std::ranges::any_of(m_requestsToQuit, [&](const MSG& held) {
+        return held.message == request.message && held.hwnd == request.hwnd;
+    });
+    if (!isHeld)
+    {
+        m_requestsToQuit.push_back(request);
+    }
+}
+
+void CModal::PumpMessages(const std::set<UINT>& swallowedMessages)
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     {
-        if (EndsTheWait(message.message))
+        if (IsRequestToQuit(message.message))
         {
-            return false;
+            HoldBack(message);
+            continue;
         }
         if (swallowedMessages.contains(message.message))
         {
@@ -212,7 +244,6 @@ bool CModal::PumpMessages(const std::set<UINT>& swallowedMessages) const
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return true;
 }
 
 bool CModal::FollowSuccessor()
@@ -265,7 +296,14 @@ bool CModal::BringChildToFront() const
 LRESULT CALLBACK CModal::ModalOwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                               DWORD_PTR modal) noexcept
 {
-    const bool handedOn = IsActivation(message, wParam) && reinterpret_cast<const CModal*>(modal)->BringChildToFront();
+    auto& self = *reinterpret_cast<CModal*>(modal);
+    // A close from the taskbar comes here without passing the queue.
+    if (message == WM_CLOSE)
+    {
+        self.HoldBack({window, message, wParam, lParam, 0, {}});
+        return 0;
+    }
+    const bool handedOn = IsActivation(message, wParam) && self.BringChildToFront();
     return handedOn ? 0 : DefSubclassProc(window, message, wParam, lParam);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 struct ProgramCall
 {
@@ -23,7 +24,8 @@ class CModal
 {
 public:
     // Answers when the child has ended; false when nothing was started, also because another run is in progress. The
-    // exit code is the last child's, or the Win32 error of a start that failed.
+    // exit code is the last child's, or the Win32 error of a start that failed. A request to quit that came meanwhile
+    // is posted again, so that the caller's own loop gets it after the caller has seen what the child did.
     [[nodiscard]] bool RunModal(const std::wstring& commandLine, DWORD* exitCode = nullptr, bool elevate = false,
                                 const std::set<UINT>& swallowedMessages = {});
 
@@ -33,7 +35,8 @@ public:
 private:
     [[nodiscard]] DWORD Launch(const ProgramCall& call, HWND owner, bool elevate);
     void WaitForChildren(const std::set<UINT>& swallowedMessages);
-    [[nodiscard]] bool PumpMessages(const std::set<UINT>& swallowedMessages) const;
+    void PumpMessages(const std::set<UINT>& swallowedMessages);
+    void HoldBack(const MSG& request);
     [[nodiscard]] bool FollowSuccessor();
     [[nodiscard]] std::optional<DWORD> FindSuiteProcessInJob() const;
     bool BringChildToFront() const;
@@ -44,6 +47,7 @@ private:
     static inline bool s_isRunning = false;
     UniqueHandle m_job;
     UniqueHandle m_process;
+    std::vector<MSG> m_requestsToQuit;
 };
 
 // The program ends with ".exe", so its path may hold blanks without being quoted. Nothing when there is no such

@@ -5,6 +5,7 @@
 #include "com/ErrorCodes.h"
 #include "platform/provider/DAMessageHelper.h"
 #include "resource/Common.h"
+#include "resource/Finish.h"
 #include "resource/PlatformTexts.h"
 #include "resource/StartUp.h"
 
@@ -61,6 +62,8 @@ std::wstring TextOf(Refusal refusal, HMODULE textModule)
         return LoadText(IDS_NO_FEATURE_AVAILABLE);
     case Refusal::NoDeviceToSynchronize:
         return LoadText(IDS_NO_DEVICE_TO_SYNCHRONIZE, textModule);
+    case Refusal::NoDeviceForNewUser:
+        return LoadText(IDS_DEVICE_MODULE_MISSING);
     case Refusal::None:
         break;
     }

@@ -159,6 +159,8 @@ public:
     [[nodiscard]] CEAProvider* GetEAModule() const { return m_module; }
     // Whether the device has room for a record. Raises its failure.
     [[nodiscard]] bool IsModuleReady() const;
+    // Whether a full device has a record that the user may give up. Without one, the device is told to be full.
+    [[nodiscard]] bool CanMakeRoomOnModule();
     // Without a module these five have nothing to do.
     [[nodiscard]] bool PassPassphraseToModule();
     [[nodiscard]] bool CreateModuleId();

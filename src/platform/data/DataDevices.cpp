@@ -184,7 +184,12 @@ void CData::ResetDeviceChoice()
 
 bool CData::CheckModuleResult(HRESULT result, ErrorSource source)
 {
-    if (FAILED(result))
+    // The user can do something about these, so they are told in words of their own.
+    if (result == kRecordExists || result == kDeviceFull)
+    {
+        AddError({LoadText(result == kRecordExists ? IDS_RECORD_EXISTS : IDS_DEVICE_FULL), ErrorSourceWizard});
+    }
+    else if (FAILED(result))
     {
         AddError({result, source});
     }
@@ -194,6 +199,12 @@ bool CData::CheckModuleResult(HRESULT result, ErrorSource source)
 bool CData::IsModuleReady() const
 {
     return !m_module || m_module->HasFreeRecordSlot();
+}
+
+bool CData::CanMakeRoomOnModule()
+{
+    return !m_module || CheckModuleResult(ResultOf([this] { return m_module->CanMakeRoom() ? S_OK : kDeviceFull; }),
+                                          ErrorSourceSystem);
 }
 
 bool CData::PassPassphraseToModule()
@@ -232,10 +243,5 @@ bool CData::StartModuleEnrollment()
             m_module->RegisterCallback(nullptr);
         }
     });
-    if (result == kRecordExists)
-    {
-        AddError({LoadText(IDS_RECORD_EXISTS), ErrorSourceWizard});
-        return false;
-    }
     return CheckModuleResult(result, ErrorSourceSystem);
 }

@@ -192,7 +192,9 @@ RunPlan PlanRun(const RunFacts& facts)
     const Planner planner(facts);
     if (IsNewUser(facts.userState))
     {
-        return planner.NewUserRun();
+        // Under the policy, a key that a password alone opens is no choice.
+        return facts.deviceRequired != 0 && !facts.offersDevices ? RunPlan{.refusal = Refusal::NoDeviceForNewUser}
+                                                                 : planner.NewUserRun();
     }
     if (facts.switches.passwordReset && planner.CanResetPassword())
     {

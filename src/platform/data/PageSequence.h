@@ -61,6 +61,7 @@ enum class Refusal
     QuickInitializationFirst,
     NoFeature,
     NoDeviceToSynchronize,
+    NoDeviceForNewUser,
 };
 
 struct RunPlan
