@@ -2,6 +2,7 @@
 
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
+#include "standins/common/Devices.h"
 #include "tests/support/Installation.h"
 
 namespace
