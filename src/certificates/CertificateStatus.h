@@ -1,7 +1,7 @@
 // What the details view says of a certificate's state.
 #pragma once
 
-#include <windows.h>
+#include "toolkit/Win32.h"
 
 #include <optional>
 
