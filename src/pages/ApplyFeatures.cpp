@@ -19,6 +19,10 @@ bool CConfirmFeaturePage::ApplyFeatures()
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
+        if (m_secretChanged)
+        {
+            Data().CommitKeySecret();
+        }
         if (m_secretChanged && !Data().IsSyncSecret())
         {
             Data().SetChangedAuthentication();

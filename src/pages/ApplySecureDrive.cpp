@@ -72,7 +72,7 @@ bool CConfirmFeaturePage::CreateSecureDrive()
 
     try
     {
-        component.PassPasswordToCSP(Data().GetUserPassword());
+        component.PassPasswordToCSP(Data().GetCommittedPassword());
         RunOperation(Data(), Handle());
     }
     catch (...)
