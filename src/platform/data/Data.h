@@ -241,6 +241,9 @@ public:
     [[nodiscard]] bool HasPSDComponentFailed() const;
     [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
     void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
+    // The user's drives that still need the certificate that was replaced, as far as that has been committed.
+    [[nodiscard]] const std::vector<std::wstring>& GetPSDsNotMoved() const { return m_drivesNotMoved; }
+    void SetPSDsNotMoved(std::vector<std::wstring> names) { m_drivesNotMoved = std::move(names); }
 
     // --- Secure e-mail (DataSecureEmail.cpp)
 
@@ -353,5 +356,6 @@ private:
 
     CPSDControl m_secureDrive{*this};
     std::vector<std::wstring> m_secureDriveNames;
+    std::vector<std::wstring> m_drivesNotMoved;
     bool m_secureDriveFailed = false;
 };
