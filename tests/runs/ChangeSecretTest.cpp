@@ -85,6 +85,21 @@ TEST_F(ChangeSecret, ToASmartCardIsWhatTheLaterFeaturesAreSetUpWith)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
+// Until the change is committed, the cryptographic provider still opens the key with the passphrase.
+TEST_F(ChangeSecret, ToThePasswordBesideANewDrive)
+{
+    Given(LoadScenario(L"smart-card-user")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", L"password")
+              .Set(L"choices", L"proof", L"passphrase"));
+    const RunReport report = PlayWizard(GetScenario());
+    ASSERT_TRUE(report.Succeeded()) << Narrow(report.summary);
+    EXPECT_TRUE(KeyOpensWith(Password()));
+    EXPECT_EQ(ListDrives(ProviderStore().Read()).size(), 1U);
+    EXPECT_EQ(Calls({L"Csp.SetPin -> "}), Texts{});
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
 TEST_F(ChangeSecret, ChecksTheRulesBeforeItSpendsAnAttempt)
 {
     Given(Choosing(L"password-user", kSmartCard.name, L"device"));
