@@ -120,8 +120,9 @@ bool CConfirmFeaturePage::UpdateExistingDrives()
         // Told at once: a queued error could take back the certificate that the drives before this one now need.
         if (HRESULT result = E_FAIL; !Data().SetPSDPassword(drive, &result, false))
         {
-            const std::wstring what = LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_FAILED_SECURE_DRIVE);
-            ShowMessage(WithReason(what + L' ' + drive, result), SeverityWarning);
+            std::wstring what = LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_FAILED_SECURE_DRIVE) + L' ';
+            what += drive;
+            ShowMessage(WithReason(what, result), SeverityWarning);
             continue;
         }
         m_driveMove.done.insert(drive);
