@@ -58,3 +58,4 @@
 #define IDS_WILL_SET_CERTIFICATE             820
 #define IDS_CONFIRM_FEATURES_SUBTITLE        1492
 #define IDS_WILL_SET_UP_EMAIL                5362
+#define IDS_PASSWORD_NOT_TAKEN_BACK          5381

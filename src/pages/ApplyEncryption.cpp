@@ -96,8 +96,14 @@ bool CConfirmFeaturePage::AssignCertificate(LONG usage, bool none)
 {
     // Handing over a certificate that is not there would take the user's own away.
     HRESULT result = CRYPT_E_NOT_FOUND;
+    // The summary may not have been able to tell, and the drives must not be left with a certificate that is gone.
+    const bool replacesCurrent = usage == CertUsage::Current && !none && (m_certificateChanges || Data().GetEFSState());
     if ((none || Data().GetEFSCertificate()) && Data().SetEFSCertificateUsage(usage, false, &result, none))
     {
+        if (replacesCurrent)
+        {
+            m_driveMove = {.isDue = true, .done = {}};
+        }
         return true;
     }
     if (usage == CertUsage::FileEncryption && !none)

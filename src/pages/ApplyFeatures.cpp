@@ -14,23 +14,30 @@ bool CConfirmFeaturePage::ApplyFeatures()
     }
 
     const bool triedBefore = m_workStarted;
+    const DriveMove driveMoveBefore = m_driveMove;
     m_secretChanged = false;
     m_drivesRefused = false;
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
+        if (m_secretChanged)
+        {
+            Data().CommitKeySecret();
+        }
         if (m_secretChanged && !Data().IsSyncSecret())
         {
             Data().SetChangedAuthentication();
         }
+        Data().SetPSDsNotMoved(GetDrivesNotMoved());
         return worked;
     }
 
     // Only what an earlier try has committed is left.
     TakeBack(transaction);
     m_workStarted = triedBefore;
-    // Work that went well comes here only by a failed commit, which is queued, or when its one feature was a drive that
-    // failed, of which the finish page tells by itself.
+    m_driveMove = driveMoveBefore;
+    // Work that went well comes here only by a failed commit, which is queued, or when its one feature with work was a
+    // drive that failed, of which the finish page tells by itself.
     return worked && !Data().HasErrors();
 }
 
@@ -62,7 +69,7 @@ bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
         return false;
     }
     // The finish page will call everything but a failed drive done, so that must be true.
-    const bool onlyDriveFailed = Data().HasPSDComponentFailed() && Data().GetSelectedFeatures().Count() == 1;
+    const bool onlyDriveFailed = Data().HasPSDComponentFailed() && GetFeaturesWithWork().Count() == 1;
     return (worked && !Data().HasErrors() && !onlyDriveFailed) || HasPendingFeatures();
 }
 
@@ -74,6 +81,14 @@ bool CConfirmFeaturePage::HasPendingFeatures() const
     return (IsChosen(EncryptedFolder) && !data.HasEFSFailed()) ||
            (IsChosen(SecureDrive) && !data.HasPSDComponentFailed() && !data.HasPSDFailed()) ||
            (IsChosen(EnhancedAuth) && !data.IsDeviceModuleMissing());
+}
+
+// A device whose module is missing was never offered, and the finish page calls it failed.
+FeatureSet CConfirmFeaturePage::GetFeaturesWithWork() const
+{
+    FeatureSet features = Data().GetSelectedFeatures();
+    features.Set(EnhancedAuth, IsChosen(EnhancedAuth) && !Data().IsDeviceModuleMissing());
+    return features;
 }
 
 void CConfirmFeaturePage::TakeBack(CMgtPrvTransaction& transaction)

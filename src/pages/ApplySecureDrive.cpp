@@ -3,6 +3,7 @@
 
 #include "pages/PsdUIThread.h"
 #include "platform/components/PSDHelper.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
 
 #include <tuple>
@@ -16,49 +17,22 @@ bool IsCloseRequest(const MSG& message)
            (message.message == WM_SYSCOMMAND && (message.wParam & kCommandBits) == SC_CLOSE);
 }
 
-// For where a failure must not interrupt: a later attempt tells of it, or another failure is being told already.
-void TryToTakePasswordBack(CPSDControl& component)
+std::wstring WithReason(const std::wstring& what, HRESULT reason)
 {
-    std::ignore = ResultOf([&] { component.PassPasswordToCSP({}); });
-}
-
-// This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards.
-void RunOperation(CData& data, HWND owner)
-{
-    CPSDControl& component = data.GetPSDControl();
-    CPsdUIThread thread(owner, component);
-    ThrowLastErrorIf(!thread.CreateThread());
-
-    HRESULT result = S_OK;
-    std::optional<MSG> closeRequest;
-    thread.PumpUntilEnded([&](const MSG& message) {
-        if (message.hwnd == owner &&
-            (message.message == CPsdUIThread::kReturned || message.message == CPsdUIThread::kFailed))
-        {
-            result = static_cast<HRESULT>(message.wParam);
-            thread.PostThreadMessage(WM_QUIT);
-            return true;
-        }
-        // The process may be ended before the operation is.
-        if (message.message == WM_QUIT || message.message == WM_QUERYENDSESSION || IsCloseRequest(message))
-        {
-            TryToTakePasswordBack(component);
-        }
-        closeRequest = IsCloseRequest(message) ? message : closeRequest;
-        return IsCloseRequest(message);
-    });
-
-    if (closeRequest)
-    {
-        PostMessageW(closeRequest->hwnd, closeRequest->message, closeRequest->wParam, closeRequest->lParam);
-    }
-    if (FAILED(result))
-    {
-        data.SetPSDFailed(true);
-        data.AddError({result, ErrorSourceProvider});
-    }
+    return what + kLineBreak + LoadText(IDS_FAILURE_REASON) + CHvError(reason, ErrorSourceProvider).GetErrorText();
 }
 } // namespace
+
+// The operation's news may come in any loop of this thread: a message box's, or the one that COM runs while it waits.
+LRESULT CConfirmFeaturePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CPsdUIThread::IsNews(message) && m_driveThread)
+    {
+        m_driveThread->TakeNews(static_cast<HRESULT>(wParam));
+        return 0;
+    }
+    return CWorkPage::WindowProc(message, wParam, lParam);
+}
 
 // The outcome is the component's error flag, and the other features are set up whatever it is.
 bool CConfirmFeaturePage::CreateSecureDrive()
@@ -72,22 +46,70 @@ bool CConfirmFeaturePage::CreateSecureDrive()
 
     try
     {
-        component.PassPasswordToCSP(Data().GetUserPassword());
-        RunOperation(Data(), Handle());
+        component.PassPasswordToCSP(Data().GetCommittedPassword());
+        RunDriveOperation();
     }
     catch (...)
     {
         Data().SetPSDFailed(true);
-        TryToTakePasswordBack(component);
+        TakePasswordBack();
         throw;
     }
-    component.PassPasswordToCSP({});
+    TakePasswordBack();
     return true;
+}
+
+// This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards.
+void CConfirmFeaturePage::RunDriveOperation()
+{
+    CPSDControl& component = Data().GetPSDControl();
+    CPsdUIThread thread(Handle(), component);
+    if (!thread.CreateThread())
+    {
+        // Nothing has run: the drive fails as one that its component did not make.
+        const HRESULT reason = LastErrorResult();
+        component.SetString({});
+        component.SetError(FAILED(reason) ? reason : E_FAIL);
+        return;
+    }
+
+    m_driveThread = &thread;
+    const ScopeExit forget([this] { m_driveThread = nullptr; });
+    std::optional<MSG> closeRequest;
+    thread.PumpUntilEnded([&](const MSG& message) {
+        // The process may be ended before the operation is. Should this fail, the take-back after it tries again.
+        if (message.message == WM_QUIT || message.message == WM_QUERYENDSESSION || IsCloseRequest(message))
+        {
+            std::ignore = ResultOf([&] { component.PassPasswordToCSP({}); });
+        }
+        closeRequest = IsCloseRequest(message) ? message : closeRequest;
+        return IsCloseRequest(message);
+    });
+
+    if (closeRequest)
+    {
+        PostMessageW(closeRequest->hwnd, closeRequest->message, closeRequest->wParam, closeRequest->lParam);
+    }
+    if (const HRESULT result = thread.GetNews().value_or(S_OK); FAILED(result))
+    {
+        Data().SetPSDFailed(true);
+        Data().AddError({result, ErrorSourceProvider});
+    }
+}
+
+// With the password, the cryptographic provider opens the user's key for anyone who asks it.
+void CConfirmFeaturePage::TakePasswordBack() const
+{
+    if (const HRESULT result = ResultOf([this] { Data().GetPSDControl().PassPasswordToCSP({}); }); FAILED(result))
+    {
+        ShowMessage(WithReason(LoadText(IDS_PASSWORD_NOT_TAKEN_BACK), result), SeverityWarning);
+    }
 }
 
 bool CConfirmFeaturePage::UpdateExistingDrives()
 {
-    const std::vector<std::wstring> drives = GetDrivesToUpdate();
+    // A queued error could take back the certificate that the drives would then need.
+    const std::vector<std::wstring> drives = Data().HasErrors() ? std::vector<std::wstring>() : GetDrivesNotMoved();
     m_drivesRefused = !drives.empty() && !CPSDHelper(Data()).CheckExistingItems(Handle());
     if (m_drivesRefused)
     {
@@ -98,11 +120,20 @@ bool CConfirmFeaturePage::UpdateExistingDrives()
         // Told at once: a queued error could take back the certificate that the drives before this one now need.
         if (HRESULT result = E_FAIL; !Data().SetPSDPassword(drive, &result, false))
         {
-            ShowMessage(LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_FAILED_SECURE_DRIVE) + L' ' + drive +
-                            kLineBreak + LoadText(IDS_FAILURE_REASON) +
-                            CHvError(result, ErrorSourceProvider).GetErrorText(),
-                        SeverityWarning);
+            std::wstring what = LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_FAILED_SECURE_DRIVE) + L' ';
+            what += drive;
+            ShowMessage(WithReason(what, result), SeverityWarning);
+            continue;
         }
+        m_driveMove.done.insert(drive);
     }
     return true;
+}
+
+std::vector<std::wstring> CConfirmFeaturePage::GetDrivesNotMoved() const
+{
+    std::vector<std::wstring> drives =
+        m_driveMove.isDue ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
+    std::erase_if(drives, [this](const std::wstring& drive) { return m_driveMove.done.contains(drive); });
+    return drives;
 }

@@ -77,10 +77,14 @@ bool CConfirmFeaturePage::NeedsCertificate() const
 
 std::vector<std::wstring> CConfirmFeaturePage::GetDrivesToUpdate() const
 {
+    return m_certificateChanges && !Data().HasErrors() ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
+}
+
+std::vector<std::wstring> CConfirmFeaturePage::GetDrivesFollowingCertificate() const
+{
     CData& data = Data();
     std::vector<std::wstring> names;
-    if (m_certificateChanges && data.FreshProperty(PlatformProperty::SecureDriveState) > FeatureState::NotConfigured &&
-        data.HasPSDs() && !data.HasErrors())
+    if (data.FreshProperty(PlatformProperty::SecureDriveState) > FeatureState::NotConfigured && data.HasPSDs())
     {
         data.GetPSDNames(names);
     }

@@ -3,6 +3,10 @@
 #include "pages/FeatureSummary.h"
 #include "pages/WorkPage.h"
 
+#include <set>
+
+class CPsdUIThread;
+
 // Says what the chosen features will do and, on Next, does it.
 class CConfirmFeaturePage : public CWorkPage
 {
@@ -14,6 +18,7 @@ protected:
     NextResult OnNext() override;
     void OnWizardBack() override;
     bool OnQueryEndSession() const override { return !Data().GetPSDControl().IsExecuting(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // --- The page (ConfirmFeaturePage.cpp)
@@ -25,6 +30,7 @@ private:
     [[nodiscard]] bool NeedsCertificate() const;
     // The user's drives that must follow a change of the certificate.
     [[nodiscard]] std::vector<std::wstring> GetDrivesToUpdate() const;
+    [[nodiscard]] std::vector<std::wstring> GetDrivesFollowingCertificate() const;
 
     // --- The work as a whole (ApplyFeatures.cpp)
 
@@ -33,6 +39,8 @@ private:
     [[nodiscard]] bool SetUpStorage();
     [[nodiscard]] bool IsWorthKeeping(bool worked) const;
     [[nodiscard]] bool HasPendingFeatures() const;
+    // The chosen features, less those that had nothing to do.
+    [[nodiscard]] FeatureSet GetFeaturesWithWork() const;
     void TakeBack(CMgtPrvTransaction& transaction);
 
     // Each step succeeds at once when the choices leave it nothing to do. One that fails ends the work: it has queued
@@ -62,7 +70,13 @@ private:
     // --- The secure drives (ApplySecureDrive.cpp)
 
     [[nodiscard]] bool CreateSecureDrive();
+    // Its failure stays on the component, or is queued.
+    void RunDriveOperation();
+    // Tells the user of a failure: a later take-back tries again.
+    void TakePasswordBack() const;
     [[nodiscard]] bool UpdateExistingDrives();
+    // Those that follow the certificate that was replaced, and have not been moved over to the new one.
+    [[nodiscard]] std::vector<std::wstring> GetDrivesNotMoved() const;
 
     // --- Secure e-mail (ConfigureSecureEmail.cpp)
 
@@ -72,4 +86,11 @@ private:
     bool m_workStarted = false;        // the user can open the key as it is now, and later steps may have run
     bool m_secretChanged = false;      // of the user key, in the open transaction
     bool m_drivesRefused = false;      // in the last try
+    struct DriveMove
+    {
+        bool isDue = false; // the certificate that the drives follow has been replaced
+        std::set<std::wstring> done;
+    };
+    DriveMove m_driveMove;                 // as far as it has been carried out, committed or not
+    CPsdUIThread* m_driveThread = nullptr; // while the drive's operation runs
 };

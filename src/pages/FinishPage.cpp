@@ -56,6 +56,7 @@ RunOutcome CFinishPage::GetOutcome() const
 
     outcome.deviceModuleMissing = data.IsDeviceModuleMissing();
     outcome.deviceText = data.FormatDeviceText();
+    outcome.drivesNotMoved = data.GetPSDsNotMoved();
 
     // Last, because asking for the rest can queue errors too.
     outcome.errors = data.FormatErrorList(false);

@@ -24,6 +24,13 @@ std::wstring If(bool condition, const std::wstring& text)
     return condition ? text : L"";
 }
 
+// With one blank line between the two where there is text already.
+std::wstring Append(const std::wstring& text, const std::wstring& block)
+{
+    const bool isParted = text.empty() || text.ends_with(Line() + Line());
+    return text + If(!block.empty(), If(!isParted, Line()) + block);
+}
+
 class Writer
 {
 public:
@@ -49,17 +56,18 @@ public:
                                       : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
         // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
         const std::wstring kept = If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
-        return {FinishSummary::Kind::Failure, kept + text + DriveFailure() + DeviceFailure()};
+        return {FinishSummary::Kind::Failure, Append(kept + text + DriveFailure() + DeviceFailure(), DrivesNotMoved())};
     }
 
     [[nodiscard]] FinishSummary Success() const
     {
         // Each line was loaded with its placeholders replaced; the names of devices and drives are shown as they are.
-        std::wstring report = Achievements() + Features() + FailureBlock();
+        std::wstring report = Append(Achievements() + Features() + FailureBlock(), DrivesNotMoved());
         // The achievements leave a blank line after each, and the blocks after them do not.
         report += If(!report.ends_with(Line() + Line()), Line()) + Line(IDS_FINISH_CLOSING);
         const std::wstring link = LoadText(IDS_FINISH_LINK);
-        return {m_failed.Count() > 0 ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
+        const bool partly = m_failed.Count() > 0 || !m_outcome.drivesNotMoved.empty();
+        return {partly ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
                 report + link + Line(IDS_FINISH_AFTER_LINK), report.size() - std::ranges::count(report, L'\r'),
                 link.size()};
     }
@@ -124,6 +132,17 @@ private:
     {
         return If(m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed,
                   Line(IDS_FAILED_SECURE_DRIVE) + LoadText(IDS_FAILURE_REASON) + Line(m_outcome.driveText));
+    }
+
+    // The confirmation page promised that they would follow the certificate.
+    [[nodiscard]] std::wstring DrivesNotMoved() const
+    {
+        std::wstring lines;
+        for (const std::wstring& drive : m_outcome.drivesNotMoved)
+        {
+            lines += Line(LoadText(IDS_FAILED_SECURE_DRIVE) + L' ' + drive);
+        }
+        return If(!lines.empty(), Line(IDS_DRIVES_NOT_MOVED) + lines);
     }
 
     [[nodiscard]] std::wstring DeviceFailure() const

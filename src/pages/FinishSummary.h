@@ -4,6 +4,7 @@
 #include "platform/data/WizardTypes.h"
 
 #include <string>
+#include <vector>
 
 struct RunOutcome
 {
@@ -22,6 +23,7 @@ struct RunOutcome
     std::wstring driveText;
     bool deviceModuleMissing = false;
     std::wstring deviceText;
+    std::vector<std::wstring> drivesNotMoved; // that were to follow the new certificate
 };
 
 struct FinishSummary

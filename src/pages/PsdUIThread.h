@@ -15,6 +15,16 @@ public:
     CPsdUIThread(HWND owner, CPSDControl& component) : m_owner(owner), m_component(component) {}
     ~CPsdUIThread() override { Stop(); }
 
+    [[nodiscard]] static bool IsNews(UINT message) { return message == kReturned || message == kFailed; }
+    // The owner's answer to either message, in whichever loop that came: the thread is told to quit.
+    void TakeNews(HRESULT result)
+    {
+        m_news = result;
+        PostThreadMessage(WM_QUIT);
+    }
+    // None when the owner has not been told.
+    [[nodiscard]] std::optional<HRESULT> GetNews() const { return m_news; }
+
 private:
     bool InitInstance() override;
     void ExitInstance() noexcept override { m_apartment.reset(); }
@@ -22,4 +32,5 @@ private:
     HWND m_owner;
     CPSDControl& m_component;
     std::optional<Apartment> m_apartment;
+    std::optional<HRESULT> m_news; // read and written by the owner's thread only
 };

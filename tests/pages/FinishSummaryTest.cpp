@@ -28,6 +28,11 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, EnhancedAuth}; o.folderFailed = o.deviceModuleMissing = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DEVICE_MODULE_MISSING}, {}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.folderFailed = true; }, PartialSuccess, {}, {IDS_DONE_OWN_CERTIFICATE}},
+        {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.drivesNotMoved = {L"P"}; },
+         PartialSuccess, {IDS_DONE_OWN_CERTIFICATE, IDS_DRIVES_NOT_MOVED}, {}},
+        {[](RunOutcome& o) { o.synchronized = true; o.drivesNotMoved = {L"P", L"Q"}; }, PartialSuccess, {IDS_DRIVES_NOT_MOVED}, {}},
+        {[](RunOutcome& o) { o.selected = {SecureDrive}; o.drivesNotMoved = {L"P"}; o.errors = L"x"; },
+         Failure, {IDS_DRIVES_NOT_MOVED}, {}},
         // clang-format on
     };
     for (const auto& [happen, kind, says, saysNot] : cases)

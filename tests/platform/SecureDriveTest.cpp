@@ -1,6 +1,7 @@
 #include "resource/SecureDrive.h"
 #include "base/RegistryKey.h"
 #include "com/ErrorCodes.h"
+#include "com/SecureDrive.h"
 #include "pages/PSDPage.h"
 #include "platform/components/PSDHelper.h"
 #include "standins/common/Drives.h"
@@ -139,6 +140,12 @@ TEST_F(DriveClient, HandsThePasswordOverAndTakesItBackWithoutTheProviderOrANewCo
         EXPECT_EQ(Calls({L"Csp.SetPin", L"Csp.ClearPin"}).back(), L"Csp.ClearPin");
         Fault::Disarm();
     }
+    ClearJournal();
+    EXPECT_TRUE(drive.PassPasswordToCSP(SecretString(Password())));
+    Fault{.call = L"Csp.ClearPin"}.Arm();
+    EXPECT_NE(ResultOf([&] { drive.PassPasswordToCSP({}); }), S_OK);
+    EXPECT_TRUE(drive.PassPasswordToCSP({})) << "the next take-back tries again";
+    EXPECT_EQ(Calls({L"Csp.ClearPin"}), (Texts{L"Csp.ClearPin -> 0x80004005", L"Csp.ClearPin"}));
     EXPECT_EQ(Calls({L"Csp.Acquire"}).size(), Calls({L"Csp.Release"}).size());
     Fault{.call = L"CertStore.GetCertificates", .fromThenOn = true}.Arm();
     EXPECT_EQ(ResultOf([&] { drive.PassPasswordToCSP(SecretString(Password())); }), E_FAIL);
@@ -166,6 +173,14 @@ TEST_F(DriveClient, UnloadsDrivesUpToTheFirstThatIsInUse)
     EXPECT_TRUE(data.HasPSDs() && data.GetPSDNames(names));
     EXPECT_EQ(names, (Texts{L"P", L"R", L"S"}));
     EXPECT_FALSE(data.HasErrors());
+
+    // A drive that cannot say whether it is in use is left loaded.
+    ClearJournal();
+    ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
+    Fault{.call = Format(L"PSD.GetProperty P %d", DriveProperty::InUse)}.Arm();
+    EXPECT_FALSE(CPSDHelper(data).CheckExistingItems(parent.Get()));
+    EXPECT_EQ(boxes.SeenTexts().back(), FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    EXPECT_EQ(Calls({L"PSD.RunOperation"}), Texts{});
 }
 
 TEST_F(DriveClient, FindsRoomForANewDrive)

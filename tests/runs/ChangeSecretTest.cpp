@@ -1,6 +1,9 @@
 #include "resource/Finish.h"
 #include "resource/Secrets.h"
 #include "resource/UserKey.h"
+#include "standins/common/Certificates.h"
+#include "standins/common/Drives.h"
+#include "standins/common/Mail.h"
 #include "tests/support/DeviceStory.h"
 
 using enum WizardPageId;
@@ -55,6 +58,46 @@ TEST_F(ChangeSecret, ThatIsKeptBesideALaterFailureIsTold)
     EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
     EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_AUTHENTICATION_KEPT)));
     EXPECT_TRUE(KeyOpensWith(Passphrase()));
+}
+
+// The certificate has expired and no other can stand in, so a new one is made after the change.
+TEST_F(ChangeSecret, ToASmartCardIsWhatTheLaterFeaturesAreSetUpWith)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"choices", L"features", L"device, drive, email")
+              .Set(L"choices", L"device", kSmartCard.name)
+              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+              .Set(L"certificates", L"Robin Ashby (spare)", L"client, from -10, to 700"));
+    const Values before = ProviderStore().Read();
+    const RunReport report = PlayWizard(GetScenario());
+    ASSERT_TRUE(report.Succeeded()) << Narrow(report.summary);
+    EXPECT_EQ(report.messages, report.questions) << "the question whether to renew the certificate";
+
+    const Values state = ProviderStore().Read();
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard) && KeyOpensWith(Passphrase()));
+    EXPECT_EQ(state.Number(ProviderKey::Failures), 0U) << "no wrong secret was tried";
+    const std::wstring current = ProviderKey::CertificateFor(CertUsage::Current);
+    EXPECT_NE(state.Text(current), before.Text(current));
+    EXPECT_EQ(ListCertificates(state).size(), ListCertificates(before).size() + 1);
+    EXPECT_EQ(ListDrives(state).size(), 2U);
+    EXPECT_TRUE(HasDriveMark(state, L"P", DriveMark::TakenOver));
+    EXPECT_EQ(Calls({L"Mail.CreateCertificate -> "}), Texts{});
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+// Until the change is committed, the cryptographic provider still opens the key with the passphrase.
+TEST_F(ChangeSecret, ToThePasswordBesideANewDrive)
+{
+    Given(LoadScenario(L"smart-card-user")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", L"password")
+              .Set(L"choices", L"proof", L"passphrase"));
+    const RunReport report = PlayWizard(GetScenario());
+    ASSERT_TRUE(report.Succeeded()) << Narrow(report.summary);
+    EXPECT_TRUE(KeyOpensWith(Password()));
+    EXPECT_EQ(ListDrives(ProviderStore().Read()).size(), 1U);
+    EXPECT_EQ(Calls({L"Csp.SetPin -> "}), Texts{});
+    EXPECT_TRUE(LeftNothingOpen());
 }
 
 TEST_F(ChangeSecret, ChecksTheRulesBeforeItSpendsAnAttempt)

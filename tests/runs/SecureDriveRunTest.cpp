@@ -103,6 +103,23 @@ TEST_F(DriveRun, FinishesTheOperationBeforeItQuitsOrCloses)
     }
 }
 
+// The window menu runs a loop of its own, which gets the news that the operation has ended.
+TEST_F(DriveRun, HearsOfTheOperationsEndInAnotherLoop)
+{
+    WizardDriver wizard(kCreateDrive);
+    const UniqueHandle finish = StartOperation(wizard);
+    PostMessageW(wizard.Sheet(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+    wizard.Settle();
+    SetEvent(finish.Get());
+    WaitUntil([] { return !Calls({L"Drive.Execute"}).empty(); }, L"the operation to end");
+    wizard.Settle();
+    Ask(wizard.Sheet(), WM_CANCELMODE);
+    wizard.ExpectPage(Finish);
+    wizard.Finish();
+    EXPECT_EQ(Drives(), (Texts{L"P", L"Q"}));
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
 TEST_F(DriveRun, WaitsForADriveThatIsInUseAndMakesOnlyOneDrive)
 {
     Given(LoadScenario(L"password-user").Set(L"drives", L"P", L"Private, loaded, in use"));
@@ -138,4 +155,6 @@ TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
     ASSERT_EQ(report.messages.size(), 1U);
     EXPECT_TRUE(Mentions(report.messages.front(), TextOfCode(E_ACCESSDENIED)));
     EXPECT_EQ(Calls({L"PSD.SetPassword Q", L"Root.Commit"}).size(), 2U);
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_PARTLY_TITLE)) << "the confirmation page promised to move it";
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FAILED_SECURE_DRIVE) + L" P" + kLineBreak));
 }

@@ -58,6 +58,14 @@ std::vector<Story> Stories()
          L"/CfgFeatures",
          {IDS_DEVICE_LINE},
          {L"password", L"passphrase"}},
+        // Once the card opens the key, the certificate, the drives and the e-mail certificate must be made with it.
+        {L"to-device-with-features",
+         Choosing(L"password-user", {{L"features", L"device, drive, email"}, {L"device", L"smart-card"}})
+             .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+             .Set(L"certificates", L"Robin Ashby (spare)", L"client, from -10, to 700"),
+         L"/CfgFeatures",
+         {IDS_DEVICE_LINE, IDS_FAILED_SECURE_DRIVE, IDS_DONE_SECURE_EMAIL, IDS_SECURE_DRIVES_NOTICE},
+         {L"password", L"passphrase"}},
         {L"to-password",
          Choosing(L"smart-card-user", {{L"features", L"device"}, {L"device", L"password"}}),
          L"/CfgFeatures",

@@ -52,11 +52,16 @@ bool IsTrue(UINT claim, const Story& story, const Change& change)
     }
 }
 
-// A feature's line also stands below the heading of the failures, where it claims nothing.
+// A feature's line also stands below the heading of the failures, or of the drives that were not moved, where it claims
+// nothing.
 bool Claims(const RunReport& run, UINT claim)
 {
     const auto upTo = [](const std::wstring& text, const std::wstring& end) { return text.substr(0, text.find(end)); };
-    const std::wstring done = upTo(upTo(run.summary, LoadText(IDS_FEATURE_FAILED)), LoadText(IDS_FEATURES_FAILED));
+    std::wstring done = run.summary;
+    for (const UINT heading : {IDS_FEATURE_FAILED, IDS_FEATURES_FAILED, IDS_DRIVES_NOT_MOVED})
+    {
+        done = upTo(done, LoadText(heading));
+    }
     return Contains(done, upTo(LoadText(claim), L"%s"));
 }
 

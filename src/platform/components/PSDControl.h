@@ -51,8 +51,8 @@ public:
     void SetString(std::wstring text) { m_operationText = std::move(text); }
 
     // Gives the cryptographic provider the password of the user's key; an empty one takes back what was given, if
-    // anything. False: the user has no certificate, and nothing was done. Raises what fails, a refused password as
-    // TssError::WrongSecret.
+    // anything, and after a failure to do so tries again. False: the user has no certificate, and nothing was done.
+    // Raises what fails, a refused password as TssError::WrongSecret.
     bool PassPasswordToCSP(const SecretString& password);
 
     // --- Failures

@@ -64,12 +64,14 @@ void SetPin(const UniqueCryptProvider& context, const SecretString& password)
 bool CPSDControl::PassPasswordToCSP(const SecretString& password)
 {
     // Taking the password back must depend neither on the management provider's answering once more nor on the
-    // cryptographic provider's opening another context, so the one that took it is kept until then.
+    // cryptographic provider's opening another context, so the one that took it is kept until then, and after a
+    // failure for the next try.
     if (password.IsEmpty())
     {
-        if (const UniqueCryptProvider context = std::move(m_pinContext))
+        if (m_pinContext)
         {
-            SetPin(context, password);
+            SetPin(m_pinContext, password);
+            m_pinContext.Reset();
         }
         return true;
     }

@@ -13,11 +13,14 @@ std::vector<std::wstring> CPSDHelper::GetItemList()
     return m_provider.GetPSDListIfInstalled(items) ? items : std::vector<std::wstring>();
 }
 
-bool CPSDHelper::IsSet(const std::wstring& item, LONG property)
+std::optional<bool> CPSDHelper::ReadFlag(const std::wstring& item, LONG property)
 {
     Variant value;
-    return m_provider.GetPSDItemProperty(Bstr(item).Get(), property, value, nullptr, false) && value.Type() == VT_INT &&
-           value.Get().intVal == DriveProperty::Yes;
+    if (!m_provider.GetPSDItemProperty(Bstr(item).Get(), property, value, nullptr, false) || value.Type() != VT_INT)
+    {
+        return std::nullopt;
+    }
+    return value.Get().intVal == DriveProperty::Yes;
 }
 
 std::optional<std::wstring> CPSDHelper::ReadText(const std::wstring& item, LONG property)
@@ -31,11 +34,12 @@ bool CPSDHelper::CheckExistingItems(HWND parent)
 {
     for (const std::wstring& item : GetItemList())
     {
-        if (!parent || !IsSet(item, DriveProperty::Loaded))
+        if (!parent || !ReadFlag(item, DriveProperty::Loaded).value_or(false))
         {
             continue;
         }
-        if (IsSet(item, DriveProperty::InUse))
+        // Files that are open on a drive would be lost with it, so one that does not say is taken to have some.
+        if (ReadFlag(item, DriveProperty::InUse).value_or(true))
         {
             std::wstring name = ReadText(item, DriveProperty::Letter).value_or(L"");
             name += L' ' + ReadText(item, DriveProperty::Label).value_or(L"");

@@ -72,7 +72,8 @@ public:
     [[nodiscard]] static std::wstring GetSystemDriveRoot();
 
 private:
-    [[nodiscard]] bool IsSet(const std::wstring& item, LONG property);
+    // None when the property cannot be read.
+    [[nodiscard]] std::optional<bool> ReadFlag(const std::wstring& item, LONG property);
     [[nodiscard]] std::optional<std::wstring> ReadText(const std::wstring& item, LONG property);
     [[nodiscard]] bool HoldsItem(const std::wstring& root);
     // Empty also when the policy cannot be read.

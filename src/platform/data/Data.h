@@ -96,9 +96,13 @@ public:
     void SetVerifiedPassword(SecretString secret) { m_verifiedPassword = std::move(secret); }
     // What a page of this run has had accepted; empty when none has.
     [[nodiscard]] const SecretString& GetVerifiedPassword() const { return m_verifiedPassword; }
-    [[nodiscard]] const SecretString& GetNewPassword() const { return m_password; }
-    // The password, or else the passphrase.
+    // What opens the user key now, as the provider sees it inside this run's transaction: the password, or else the
+    // passphrase. Once the key has gone over to a device, that is the passphrase that came with it.
     [[nodiscard]] const SecretString& GetUserPassword() const;
+    // The same, but empty for a user whose key a device opens: the provider then asks the device itself.
+    [[nodiscard]] const SecretString& GetNewPassword() const;
+    // What opens the key for those who see only what the provider has committed, such as the cryptographic provider.
+    [[nodiscard]] const SecretString& GetCommittedPassword() const;
 
     [[nodiscard]] bool IsPasswordResetEnabled() const { return m_passwordResetEnabled; }
     void SetPasswordResetEnabled(bool enabled) { m_passwordResetEnabled = enabled; }
@@ -110,6 +114,8 @@ public:
     // True only for the right secret.
     [[nodiscard]] bool VerifyUserKeyPassword(HRESULT* outHr, bool report);
     [[nodiscard]] bool ChangeUserKeySecret(bool reverse = false);
+    // The change of the key's secret has been committed, and the key opens only with the new one.
+    void CommitKeySecret() { m_keySecretCommitted = m_keySecretChanged; }
     [[nodiscard]] bool CreatePasswordResetFile(HRESULT* outHr = nullptr);
     [[nodiscard]] bool VerifySecret(LONG id, LONG kind, Variant& answer, HRESULT* outHr, const std::wstring& text2 = {},
                                     const std::wstring& text3 = {}, LONG value = 0);
@@ -237,6 +243,9 @@ public:
     [[nodiscard]] bool HasPSDComponentFailed() const;
     [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
     void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
+    // The user's drives that still need the certificate that was replaced, as far as that has been committed.
+    [[nodiscard]] const std::vector<std::wstring>& GetPSDsNotMoved() const { return m_drivesNotMoved; }
+    void SetPSDsNotMoved(std::vector<std::wstring> names) { m_drivesNotMoved = std::move(names); }
 
     // --- Secure e-mail (DataSecureEmail.cpp)
 
@@ -289,9 +298,14 @@ private:
     CPwdFilterMap m_passwordFilters;
 
     // The user key.
+    // The key was the password's at the start, and has gone over to a device in this run.
+    [[nodiscard]] bool IsNowDeviceKey() const;
+
     SecretString m_password;
     SecretString m_passphrase;
     SecretString m_verifiedPassword;
+    bool m_keySecretChanged = false; // in the provider's open transaction, or since it was committed
+    bool m_keySecretCommitted = false;
     bool m_passwordResetEnabled = false;
     std::wstring m_passwordResetPath;
 
@@ -345,5 +359,6 @@ private:
 
     CPSDControl m_secureDrive{*this};
     std::vector<std::wstring> m_secureDriveNames;
+    std::vector<std::wstring> m_drivesNotMoved;
     bool m_secureDriveFailed = false;
 };

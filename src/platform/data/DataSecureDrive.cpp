@@ -65,9 +65,10 @@ bool CData::HasPSDs()
 bool CData::GetPSDNames(std::vector<std::wstring>& names)
 {
     names.clear();
+    // One that does not say may follow the certificate: handing it the secret is harmless, and a failure is told.
     std::ranges::copy_if(m_secureDriveNames, std::back_inserter(names), [this](const std::wstring& name) {
         LONG flags = 0;
-        return GetPSDItemFlags(name, L"", flags, nullptr, false) && (flags & DriveFlag::FollowsCertificate);
+        return !GetPSDItemFlags(name, L"", flags, nullptr, false) || (flags & DriveFlag::FollowsCertificate);
     });
     return !names.empty();
 }

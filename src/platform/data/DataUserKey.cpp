@@ -13,9 +13,30 @@ const SecretString& FirstSet(const SecretString& first, const SecretString& seco
 }
 } // namespace
 
+// The password that was proved stays for the change to be reversed, but opens the key no more.
 const SecretString& CData::GetUserPassword() const
 {
-    return FirstSet(m_password, m_passphrase);
+    return IsNowDeviceKey() ? m_passphrase : FirstSet(m_password, m_passphrase);
+}
+
+const SecretString& CData::GetNewPassword() const
+{
+    return IsNowDeviceKey() ? m_passphrase : m_password;
+}
+
+const SecretString& CData::GetCommittedPassword() const
+{
+    if (!m_keySecretChanged || m_keySecretCommitted)
+    {
+        return GetUserPassword();
+    }
+    // The secret that the change replaced. A device's own is left to the device to give.
+    return IsPasswordDevice() ? m_password : m_passphrase;
+}
+
+bool CData::IsNowDeviceKey() const
+{
+    return m_keySecretChanged && IsPasswordDevice();
 }
 
 bool CData::CreateUserKey()
@@ -46,8 +67,15 @@ bool CData::ChangeUserKeySecret(bool reverse)
         HandBackSecret(oldSecret);
         HandBackSecret(newSecret);
     });
-    return !IsProviderMode() || CMgtPrvWrapper::ChangeUserKeySecret(Bstr(reverse ? newSecret : oldSecret).Get(),
-                                                                    Bstr(reverse ? oldSecret : newSecret).Get());
+    const bool changed =
+        !IsProviderMode() || CMgtPrvWrapper::ChangeUserKeySecret(Bstr(reverse ? newSecret : oldSecret).Get(),
+                                                                 Bstr(reverse ? oldSecret : newSecret).Get());
+    if (changed)
+    {
+        m_keySecretChanged = !reverse;
+        m_keySecretCommitted = false;
+    }
+    return changed;
 }
 
 bool CData::CreatePasswordResetFile(HRESULT* outHr)
