@@ -37,4 +37,4 @@
 #define IDS_FAILURE_REASON                   300
 #define IDS_FAILED_DEVICE                    1027
 #define IDS_DEVICE_MODULE_MISSING            1114
-#define IDS_DRIVES_NOT_MOVED                 5380
+#define IDS_DRIVES_NOT_MOVED                 5382
