@@ -251,7 +251,7 @@ CApprovedServer::CApprovedServer(REFCLSID classId, ApprovalChecks checks) : m_cl
         const bool approved = Approve(file, checks == ApprovalChecks::Any ? kAnyCheck : kCatalogOnly, nullptr) == S_OK;
         ThrowIfFailed(approved ? S_OK : E_FAIL);
         // The loader opens the file once more, for reading, which is all that the held handle shares. As COM does, it
-        // looks for the module's own libraries beside it.
+        // looks for the module's own libraries beside it. The module is never freed: its objects may outlive us.
         const HMODULE module = LoadLibraryExW(m_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         m_getClassObject = FindFunction<GetClassObject>(module, "DllGetClassObject");
         ThrowIfFailed(m_getClassObject ? S_OK : E_FAIL);
