@@ -1,4 +1,5 @@
-// A password filter that refuses the character ~ and any password with "password" in it.
+// A password filter that refuses the character ~ and any password with "password" in it, and a class beside it that
+// makes none.
 #include "standins/common/Filter.h"
 
 #include "com/PasswordFilter.h"
@@ -58,5 +59,7 @@ private:
 
 std::vector<ServerClass> ServerClasses()
 {
-    return {{.id = kFilterClass, .create = [] { return MakeCom<CFilter>(); }, .category = &CATID_PwdFilter}};
+    const auto noFilter = []() -> ComPtr<IUnknown> { throw HResultError(CLASS_E_CLASSNOTAVAILABLE); };
+    return {{.id = kFilterSiblingClass, .create = noFilter, .category = &CATID_PwdFilter},
+            {.id = kFilterClass, .create = [] { return MakeCom<CFilter>(); }, .category = &CATID_PwdFilter}};
 }

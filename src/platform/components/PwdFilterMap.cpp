@@ -1,6 +1,5 @@
 #include "platform/components/PwdFilterMap.h"
 
-#include <algorithm>
 #include <tuple>
 
 #include <comcat.h>
@@ -31,13 +30,7 @@ std::vector<CApprovedServer> CPwdFilterMap::FindApproved() noexcept
                           ->EnumClassesOfCategories(1, &category, kWhateverTheyRequire, nullptr, classes.Put()));
         for (CLSID classId{}; classes->Next(1, &classId, nullptr) == S_OK;)
         {
-            std::ignore = ResultOf([&] {
-                CApprovedServer server(classId, ApprovalChecks::Any);
-                if (std::ranges::none_of(approved, [&](const auto& found) { return found.Path() == server.Path(); }))
-                {
-                    approved.push_back(std::move(server));
-                }
-            });
+            std::ignore = ResultOf([&] { approved.emplace_back(classId, ApprovalChecks::Any); });
         }
     });
     return approved;
@@ -56,10 +49,13 @@ const std::map<std::wstring, ComPtr<IPwdFilter>>& CPwdFilterMap::Filters() const
         {
             m_approved = FindApproved();
         }
+        // A second class of a server that is in the map already is left out, but one that makes no filter leaves the
+        // place to the next.
         for (const CApprovedServer& server : m_approved)
         {
             ComPtr<IPwdFilter> filter;
-            if (SUCCEEDED(ResultOf([&] { filter = server.CreateInstance<IPwdFilter>(); })))
+            if (!m_filters.contains(server.Path()) &&
+                SUCCEEDED(ResultOf([&] { filter = server.CreateInstance<IPwdFilter>(); })))
             {
                 m_filters.emplace(server.Path(), filter);
             }
