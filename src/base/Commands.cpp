@@ -203,7 +203,8 @@ DWORD LoadArchiveModule(UniqueModule& module)
     {
         return error;
     }
-    if (path.empty())
+    // A relative path would be looked for along the search path for programs, which anyone may have put a file on.
+    if (!IsFullPath(path))
     {
         return E_FAIL;
     }

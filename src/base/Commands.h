@@ -39,6 +39,6 @@
 // The build number of the installed version, or "n/a".
 [[nodiscard]] std::wstring GetVersionText();
 
-// 0, or an HRESULT or a Win32 code.
+// The module that the product key names, only by a full path: 0, or an HRESULT or a Win32 code.
 [[nodiscard]] DWORD LoadArchiveModule(UniqueModule& module);
 [[nodiscard]] DWORD FreeArchiveModule(UniqueModule module);

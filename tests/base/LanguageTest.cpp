@@ -2,6 +2,7 @@
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
 #include "com/ErrorCodes.h"
+#include "standins/common/Filter.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
@@ -98,6 +99,29 @@ TEST_F(Language, NoCodeOfAModuleRuns)
         {
             EXPECT_NE(TextOfCode(TssError::PasswordTooSimple), text) << "no such message there";
         }
+        EXPECT_FALSE(ForeignCodeRan());
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+}
+
+TEST_F(Language, TheArchiveModuleIsLoadedOnlyFromAFullPath)
+{
+    const std::wstring installed = Format(L"%s\\%s", kInstallFolder, kFilterServer);
+    PlaceForeignModule(L"C:\\Foreign\\archive.dll");
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\Foreign"));
+    const std::tuple<std::wstring, DWORD> cases[] = {
+        {L"", static_cast<DWORD>(E_FAIL)},
+        {L"archive.dll", static_cast<DWORD>(E_FAIL)},
+        {L"\\Foreign\\archive.dll", static_cast<DWORD>(E_FAIL)},
+        {installed, 0},
+    };
+    for (const auto& [path, expected] : cases)
+    {
+        SCOPED_TRACE(Narrow(path));
+        SetMachineValue(kProductKey, L"C_MRVHVArc", path);
+        UniqueModule module;
+        EXPECT_EQ(LoadArchiveModule(module), expected);
+        EXPECT_EQ(static_cast<bool>(module), expected == 0);
         EXPECT_FALSE(ForeignCodeRan());
     }
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
