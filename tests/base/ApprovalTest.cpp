@@ -4,13 +4,13 @@
 #include "base/RegistryKey.h"
 #include "platform/components/PwdFilterMap.h"
 #include "standins/common/Filter.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
 #include <tuple>
 
 using namespace ApprovalFlag;
@@ -140,6 +140,49 @@ protected:
 
     Apartment m_apartment;
 };
+
+// Where a folder link leads.
+std::wstring FinalPathOfFolder(const std::wstring& folder)
+{
+    const UniqueHandle handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle ? FinalPathOf(handle.Get()) : L"";
+}
+
+// Makes the folder a link to the target, or points it there anew. Wine makes no junction, but follows the links of the
+// file system below it, which its programs can make: this one runs such a program.
+void PointFolder(const std::wstring& link, const std::wstring& target)
+{
+    using UnixName = char* CDECL(const wchar_t*);
+    const auto unixName = FindFunction<UnixName>(L"kernel32.dll", "wine_get_unix_file_name");
+    ASSERT_TRUE(unixName) << "only Wine links folders so";
+    const auto unixPath = [&](const std::wstring& path) {
+        char* name = unixName(path.c_str());
+        std::wstring text = Widen(name);
+        HeapFree(GetProcessHeap(), 0, name);
+        return text;
+    };
+    std::wstring command = Format(L"ln -sfn \"%s\" \"%s\"", unixPath(target), unixPath(link));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &started));
+    const UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+    // Wine gives no handle of such a program to wait on.
+    WaitUntil([&] { return FinalPathOfFolder(link) == target; }, L"the folder link");
+}
+
+// Does something at the moment between the approval of a module and its loading, for as long as it lives.
+class BeforeMapping
+{
+public:
+    explicit BeforeMapping(BeforeMappingHook hook) { SetBeforeMappingHook(std::move(hook)); }
+    BeforeMapping(const BeforeMapping&) = delete;
+    BeforeMapping& operator=(const BeforeMapping&) = delete;
+    ~BeforeMapping() { SetBeforeMappingHook(nullptr); }
+};
 } // namespace
 
 TEST_F(Approval, AcceptsEachKindOfHonestSignature)
@@ -245,46 +288,80 @@ TEST_F(Approval, VerifiesTheModuleOfAClass)
 
 TEST_F(Approval, MakesThePlugInsThatTheSearchApproved)
 {
-    // The registration changes once the search is over, and before the first check. The search is over when it has
-    // loaded the server, or long before this wait has run out.
-    constexpr ULONGLONG kSearchMilliseconds = 5000;
+    // The registration changes while the search loads the server, and before the first check.
     const std::wstring honest = Register({.catalog = Made(L"honest.cat")});
+    PlaceForeignModule(L"C:\\Foreign\\Registered.dll");
+    int moments = 0;
+    const BeforeMapping reregister([&](const std::wstring& approved) {
+        if (approved == honest)
+        {
+            ++moments;
+            SetServer(L"C:\\Foreign\\Registered.dll");
+        }
+    });
     CPwdFilterMap filters;
     filters.StartLoading();
-    for (const ULONGLONG start = GetTickCount64();
-         !GetModuleHandleW(honest.c_str()) && GetTickCount64() - start < kSearchMilliseconds;)
-    {
-        Sleep(kSearchMilliseconds / 250);
-    }
-    PlaceForeignModule(L"C:\\Foreign\\Registered.dll");
-    SetServer(L"C:\\Foreign\\Registered.dll");
     EXPECT_TRUE(IsAsked(filters));
+    EXPECT_EQ(moments, 1);
     EXPECT_FALSE(ForeignCodeRan());
 }
 
 TEST_F(Approval, LoadsTheVeryFileThatItApproved)
 {
-    // Meanwhile, somebody puts a foreign file in the place of the honest one, and back, over and over.
+    // Somebody tries to put a foreign file in the place of the honest one at the moment between the approval and the
+    // loading, in each way that a file can be replaced. Nobody tries it in the first case.
     PlaceForeignModule(L"C:\\Foreign\\Swapped.dll");
-    const Bytes foreign = ReadSignedFile(L"C:\\Foreign\\Swapped.dll", kMaxModuleSize);
-    int honestLoads = 0;
-    for (int round = 0; round < 20 && !ForeignCodeRan(); ++round)
+    const std::tuple<const char*, std::function<void(const std::wstring&)>> cases[] = {
+        {"nobody", [](const std::wstring&) {}},
+        {"written over",
+         [](const std::wstring& path) { std::ignore = CopyFileW(L"C:\\Foreign\\Swapped.dll", path.c_str(), FALSE); }},
+        {"moved over",
+         [](const std::wstring& path) {
+             std::ignore = CopyFileW(L"C:\\Foreign\\Swapped.dll", (path + L".new").c_str(), FALSE);
+             std::ignore = MoveFileExW((path + L".new").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+         }},
+        {"deleted and made anew",
+         [](const std::wstring& path) {
+             std::ignore = DeleteFileW(path.c_str());
+             std::ignore = CopyFileW(L"C:\\Foreign\\Swapped.dll", path.c_str(), TRUE);
+         }},
+    };
+    for (const auto& [name, swap] : cases)
     {
+        SCOPED_TRACE(name);
         const std::wstring path = Register({.catalog = Made(L"honest.cat")});
-        Write(path + L".honest", Filter());
-        Write(path + L".foreign", foreign);
-        std::atomic<bool> over = false;
-        std::jthread swapper([&] {
-            for (bool toForeign = true; !over && !GetModuleHandleW(path.c_str()); toForeign = !toForeign)
+        int moments = 0;
+        const BeforeMapping swapping([&](const std::wstring& approved) {
+            if (approved == path)
             {
-                std::ignore = CopyFileW((path + (toForeign ? L".foreign" : L".honest")).c_str(), path.c_str(), FALSE);
+                ++moments;
+                swap(approved);
             }
         });
-        honestLoads += GetsLoaded(path, false) && !ForeignCodeRan() ? 1 : 0;
-        over = true;
+        EXPECT_TRUE(GetsLoaded(path, false));
+        EXPECT_EQ(moments, 1);
+        EXPECT_FALSE(ForeignCodeRan());
     }
+}
+
+TEST_F(Approval, LoadsFromWhereTheApprovedFileIsThoughItsFolderIsPointedElsewhere)
+{
+    PlaceForeignModule(L"C:\\Foreign\\Plug-in.dll");
+    std::filesystem::create_directories(L"C:\\Honest");
+    Write(L"C:\\Honest\\Plug-in.dll", Filter());
+    Write(L"C:\\Honest\\Plug-in.dll.cat", Made(L"honest.cat"));
+    PointFolder(L"C:\\Plug-ins", L"C:\\Honest");
+    SetServer(L"C:\\Plug-ins\\Plug-in.dll");
+    const BeforeMapping repoint([](const std::wstring& approved) {
+        if (approved == L"C:\\Plug-ins\\Plug-in.dll")
+        {
+            PointFolder(L"C:\\Plug-ins", L"C:\\Foreign");
+        }
+    });
+    CPwdFilterMap filters;
+    EXPECT_TRUE(IsAsked(filters));
     EXPECT_FALSE(ForeignCodeRan());
-    EXPECT_GT(honestLoads, 0);
+    EXPECT_EQ(FinalPathOfFolder(L"C:\\Plug-ins"), L"C:\\Foreign") << "the moment was made";
 }
 
 TEST_F(Approval, ExpandsAServerPathAsTheLoaderWould)
@@ -323,4 +400,14 @@ TEST_F(Approval, MakesAPlugInOnlyInTheApartmentThatItNeeds)
         CPwdFilterMap filters;
         EXPECT_EQ(IsAsked(filters), made);
     }
+}
+
+TEST_F(Approval, AClassBesideTheFilterOfItsServerDoesNotShutItOut)
+{
+    // Both classes are served by the installed file. The other one is tried first, and makes no filter.
+    CPwdFilterMap filters;
+    EXPECT_TRUE(IsAsked(filters));
+    EXPECT_EQ(Calls({L"Create standin-filter.dll"}),
+              Texts({Format(L"Create standin-filter.dll -> 0x%08X", CLASS_E_CLASSNOTAVAILABLE),
+                     L"Create standin-filter.dll"}));
 }

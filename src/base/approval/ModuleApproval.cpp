@@ -197,6 +197,8 @@ HRESULT Approve(const std::wstring& path, std::initializer_list<Check> checks, D
     return Approve(*file, checks, flags);
 }
 
+BeforeMappingHook g_beforeMapping;
+
 // What a class's ThreadingModel asks of the apartment that makes its objects.
 bool Suits(std::wstring_view model, APTTYPE apartment)
 {
@@ -210,6 +212,11 @@ bool Suits(std::wstring_view model, APTTYPE apartment)
            (EqualsIgnoringCase(model, L"Neutral") && apartment == APTTYPE_NA);
 }
 } // namespace
+
+void SetBeforeMappingHook(BeforeMappingHook hook)
+{
+    g_beforeMapping = std::move(hook);
+}
 
 HRESULT GetComServerPath(const std::wstring& classIdText, std::wstring& path) noexcept
 {
@@ -250,9 +257,16 @@ CApprovedServer::CApprovedServer(REFCLSID classId, ApprovalChecks checks) : m_cl
         const HeldFile file(m_path);
         const bool approved = Approve(file, checks == ApprovalChecks::Any ? kAnyCheck : kCatalogOnly, nullptr) == S_OK;
         ThrowIfFailed(approved ? S_OK : E_FAIL);
-        // The loader opens the file once more, for reading, which is all that the held handle shares. As COM does, it
-        // looks for the module's own libraries beside it. The module is never freed: its objects may outlive us.
-        const HMODULE module = LoadLibraryExW(m_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        // The loader opens the file once more, for reading, which is all that the held handle shares. It is given the
+        // path where the held file is, so that a folder link re-pointed since the reading leads it nowhere else. As
+        // COM does, it looks for the module's own libraries beside it. The module is never freed: its objects may
+        // outlive us.
+        const std::wstring heldPath = FinalPathOf(file.handle.Get());
+        if (g_beforeMapping)
+        {
+            g_beforeMapping(m_path);
+        }
+        const HMODULE module = LoadLibraryExW(heldPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         m_getClassObject = FindFunction<GetClassObject>(module, "DllGetClassObject");
         ThrowIfFailed(m_getClassObject ? S_OK : E_FAIL);
     };

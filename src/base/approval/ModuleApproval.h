@@ -3,6 +3,7 @@
 
 #include "toolkit/Com.h"
 
+#include <functional>
 #include <string>
 
 // Which checks a module failed, added up.
@@ -32,11 +33,17 @@ enum class ApprovalChecks
     CatalogOnly, // VerifyModuleAuthenticode
 };
 
+// Called with the registered path of each approved module, its file still held, at the moment before the loader maps
+// it. Only a test sets it, to do at that very moment what somebody else might; null otherwise.
+using BeforeMappingHook = std::function<void(const std::wstring& path)>;
+void SetBeforeMappingHook(BeforeMappingHook hook);
+
 // The in-process server of a class, approved and loaded in one step. Its file is held from the first read until the
-// loader has mapped it, so only the approved bytes can be loaded. The registration is read once: objects come from the
-// module's own class object, and COM never looks the class up again, so nothing that it would follow on the way
-// (another class that the class is treated as, a name, a per-user key) leads anywhere. The module stays loaded for the
-// rest of the process, as COM keeps a server whose objects may still be out.
+// loader has mapped it, and the loader maps it by the path that the held file has, so only the approved bytes can be
+// loaded, whatever folder is re-pointed meanwhile. The registration is read once: objects come from the module's own
+// class object, and COM never looks the class up again, so nothing that it would follow on the way (another class that
+// the class is treated as, a name, a per-user key) leads anywhere. The module stays loaded for the rest of the process,
+// as COM keeps a server whose objects may still be out.
 class CApprovedServer
 {
 public:

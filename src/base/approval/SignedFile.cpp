@@ -56,6 +56,29 @@ UniqueHandle OpenSignedFile(const std::wstring& path)
     return file;
 }
 
+std::wstring FinalPathOf(HANDLE file)
+{
+    constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+    constexpr std::wstring_view kLongSharePrefix = L"\\\\?\\UNC\\";
+    const auto ask = [&](std::wstring& path) {
+        return GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    };
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = ask(path);
+    if (length >= path.size())
+    {
+        path.resize(length); // the size that it needs, with the terminator
+        length = ask(path);
+    }
+    ThrowLastErrorIf(length == 0 || length >= path.size());
+    path.resize(length);
+    if (path.starts_with(kLongSharePrefix))
+    {
+        return L"\\\\" + path.substr(kLongSharePrefix.size());
+    }
+    return path.starts_with(kLongPrefix) ? path.substr(kLongPrefix.size()) : path;
+}
+
 std::vector<BYTE> ReadSignedFile(HANDLE file, DWORD maxSize)
 {
     LARGE_INTEGER size{};

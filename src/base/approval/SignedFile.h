@@ -12,6 +12,10 @@ constexpr DWORD kMaxSignatureSize = 16 * 1024 * 1024;
 // Raises the failure.
 [[nodiscard]] UniqueHandle OpenSignedFile(const std::wstring& path);
 
+// Where the file is now, whatever links and re-pointed folders led to it, in the plain form that the loader takes.
+// Raises the failure.
+[[nodiscard]] std::wstring FinalPathOf(HANDLE file);
+
 // All of it, from the start. Raises the failure, also for a file that is larger than `maxSize`.
 [[nodiscard]] std::vector<BYTE> ReadSignedFile(HANDLE file, DWORD maxSize);
 [[nodiscard]] std::vector<BYTE> ReadSignedFile(const std::wstring& path, DWORD maxSize);
