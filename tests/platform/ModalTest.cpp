@@ -27,6 +27,22 @@ protected:
     }
 };
 
+// How many processes are in the job by which a run follows its child.
+size_t ProcessesInJob()
+{
+    constexpr size_t kRoom = 11;
+    struct
+    {
+        DWORD assigned;
+        DWORD listed;
+        ULONG_PTR ids[kRoom];
+    } list{};
+    const UniqueHandle job(OpenJobObjectW(JOB_OBJECT_QUERY, FALSE, L"JOB/MRV/ModalProcesses"));
+    const bool read =
+        job && QueryInformationJobObject(job.Get(), JobObjectBasicProcessIdList, &list, sizeof list, nullptr);
+    return read ? list.listed : 0;
+}
+
 class ModalChild : public InstalledTest
 {
 protected:
@@ -101,8 +117,10 @@ TEST_F(ModalChild, KeepsInputFromTheOwnerAlsoAfterASecondRunWasRefused)
 TEST_F(ModalChild, IsFollowedIntoTheWizardThatItStarts)
 {
     const Meanwhile first(ImportWizardWindow, [] { AnswerImportWizard(IDOK); });
-    const Meanwhile second([] { return !Calls({L"Import.Run /Restart"}).empty() && ImportWizardWindow(); },
-                           [] { AnswerImportWizard(IDCANCEL); });
+    // The wizard that the first one starts is answered once the first has ended, as a user would take longer.
+    const Meanwhile second(
+        [] { return !Calls({L"Import.Run /Restart"}).empty() && ProcessesInJob() == 1 && ImportWizardWindow(); },
+        [] { AnswerImportWizard(IDCANCEL); });
     EXPECT_TRUE(CModal().RunModal(L'"' + m_wizard + L"\" /Restart", &m_exitCode));
     EXPECT_EQ(static_cast<HRESULT>(m_exitCode), kCancelled);
 }
