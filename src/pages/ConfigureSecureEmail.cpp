@@ -4,9 +4,12 @@
 #include "platform/data/SecureEmailConfigInfo.h"
 
 #include <tuple>
+#include <vector>
 
 namespace
 {
+using Thumbprints = std::vector<std::wstring>;
+
 bool HasAddress(const CSMIMESettingItem& item)
 {
     std::wstring address;
@@ -15,6 +18,10 @@ bool HasAddress(const CSMIMESettingItem& item)
 }
 
 // A step answers false after a failure that the provider client has queued, and raises any other.
+//
+// Nothing is given up before its replacement is in place: a certificate is released only once its successor is
+// assigned and the settings that name it are saved. So a failure leaves the old configuration at work, and whatever
+// the provider holds of the new one is told by HasChanged.
 class EmailWork
 {
 public:
@@ -31,7 +38,7 @@ public:
         case EmailMode::ChangeSettings:
             return ChangeSettings(Item());
         case EmailMode::ChangeAddress:
-            return Keeps() ? PublishCurrent() : ReleaseCurrent() && BindToAddress();
+            return Keeps() ? PublishCurrent() : ReplaceAtAddress();
         case EmailMode::DeleteSettings:
             return DeleteSettings(Item());
         case EmailMode::DeleteAddress:
@@ -41,6 +48,9 @@ public:
         }
         return false;
     }
+
+    // Whether the provider holds a change of this work, which its failure must not leave behind.
+    [[nodiscard]] bool HasChanged() const { return m_changed; }
 
 private:
     [[nodiscard]] bool Keeps() const { return m_config.GetCertificateState() == CertificatePlan::Keep; }
@@ -73,6 +83,7 @@ private:
     {
         CSMIMESettingItem item;
         RequireAccess(Settings().AddNew(item));
+        const Thumbprints givenUp = Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
         if (!Keeps() && !ReplaceCertificate(item))
         {
             return false;
@@ -80,11 +91,12 @@ private:
         RequireAccess(item.SetEmailAddress(m_config.GetEmailAddress()) && item.SetSettingsName(m_config.name));
         WriteFlags(item);
         RequireAccess(item.SetOptions(0));
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     [[nodiscard]] bool ChangeSettings(CSMIMESettingItem& item)
     {
+        const Thumbprints givenUp = Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
         if (!(Keeps() ? PublishCurrent() : ReplaceCertificate(item)))
         {
             return false;
@@ -96,15 +108,15 @@ private:
             RequireAccess(item.SetSettingsName(m_config.name));
         }
         WriteFlags(item);
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     [[nodiscard]] bool DeleteSettings(CSMIMESettingItem& item)
     {
-        RemoveUnusedCertificatesOf(item);
+        const Thumbprints givenUp = CertificatesGivenUpBy(item);
         RequireAccess(item.SetEmailAddress({}) && item.SetEncryptThumbprint({}) && item.SetSignThumbprint({}) &&
                       item.SetFlags(0) && item.SetSettingsName({}) && item.SetOptions(0));
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     void WriteFlags(CSMIMESettingItem& item) const
@@ -126,7 +138,28 @@ private:
 
     [[nodiscard]] bool Save()
     {
-        return m_data.InvokeSecureMailSlot11(0, Settings().GetInterface().Get(), nullptr, true);
+        return Changes(m_data.InvokeSecureMailSlot11(0, Settings().GetInterface().Get(), nullptr, true));
+    }
+
+    // Once the settings are saved, the change is made: a certificate that stays assigned for nothing does not stand in
+    // the way of the next one, so a failed release is no failure of the change, and is not queued.
+    [[nodiscard]] bool SaveAndRelease(const CSMIMESettingItem& item, Thumbprints givenUp)
+    {
+        if (!givenUp.empty())
+        {
+            // The user may have picked the same certificate again.
+            const SMIMEThumbprints kept = SMIMEThumbprints::Of(item);
+            std::erase_if(givenUp, [&](const std::wstring& thumbprint) { return kept.Has(thumbprint); });
+        }
+        if (!Save())
+        {
+            return false;
+        }
+        for (const std::wstring& thumbprint : givenUp)
+        {
+            std::ignore = Release(Variant::FromText(thumbprint), false);
+        }
+        return true;
     }
 
     // --- Their certificates
@@ -143,7 +176,6 @@ private:
 
     void CreateEmailCertificate(CSMIMESettingItem& item)
     {
-        RemoveUnusedCertificatesOf(item);
         Certificate created;
         if (!Create(MailKeyFlag::ForSettings, created) || !Assign(Required(created).ToVariant()))
         {
@@ -154,7 +186,6 @@ private:
 
     [[nodiscard]] bool AssignEmailCertificate(CSMIMESettingItem& item, const std::wstring& thumbprint)
     {
-        RemoveUnusedCertificatesOf(item);
         if (!Assign(Variant::FromText(thumbprint)))
         {
             return false;
@@ -168,39 +199,58 @@ private:
         RequireAccess(item.SetEncryptThumbprint(thumbprint) && item.SetSignThumbprint(thumbprint));
     }
 
-    void RemoveUnusedCertificatesOf(const CSMIMESettingItem& item)
+    // Those of the item's certificates that no other settings use, each as often as the item names it. They are
+    // counted before the item changes, while it still counts among their users.
+    [[nodiscard]] Thumbprints CertificatesGivenUpBy(const CSMIMESettingItem& item) const
     {
+        Thumbprints givenUp;
         const SMIMEThumbprints old = SMIMEThumbprints::Of(item);
         for (const std::wstring& thumbprint : {old.encrypt, old.sign})
         {
             // Settings without an address are not counted, so a single user would be somebody else.
-            if (!thumbprint.empty() && HasAddress(item))
+            if (!thumbprint.empty() && HasAddress(item) && CountUsers(thumbprint) == 1)
             {
-                RemoveCertificateIfUnused(thumbprint);
+                givenUp.push_back(thumbprint);
             }
         }
+        return givenUp;
     }
 
-    // The settings that are about to give the certificate up still count among its users.
-    void RemoveCertificateIfUnused(const std::wstring& thumbprint)
+    [[nodiscard]] int CountUsers(const std::wstring& thumbprint) const
     {
         int users = 0;
         Settings().ForEachItem([&](const auto& item) {
             users += HasAddress(*item) && SMIMEThumbprints::Of(*item).Has(thumbprint) ? 1 : 0;
         });
-        if (users == 1)
-        {
-            // A failure is queued. A certificate that stays assigned does not stand in the way of the next one.
-            std::ignore = Release(Variant::FromText(thumbprint));
-        }
+        return users;
     }
 
     // --- A certificate that is bound to an address
 
     [[nodiscard]] bool BindToAddress()
     {
-        Certificate certificate = m_config.GetNewCertificate();
+        Certificate bound;
+        return BindToAddress(bound);
+    }
+
+    [[nodiscard]] bool BindToAddress(Certificate& certificate)
+    {
+        certificate = m_config.GetNewCertificate();
         return (!Creates() || Create(0, certificate)) && Assign(Required(certificate).ToVariant());
+    }
+
+    // The old certificate goes only once the new one is bound, and not at all when the user picked it again.
+    [[nodiscard]] bool ReplaceAtAddress()
+    {
+        Certificate bound;
+        return BindToAddress(bound) && (IsCurrent(bound) || ReleaseCurrent());
+    }
+
+    // One that has just been made never is.
+    [[nodiscard]] bool IsCurrent(const Certificate& certificate) const
+    {
+        const Certificate& current = m_config.GetCurrentCertificate();
+        return !Creates() && (current ? current.Thumbprint() : m_config.listedThumbprint) == certificate.Thumbprint();
     }
 
     [[nodiscard]] bool PublishCurrent()
@@ -212,9 +262,9 @@ private:
     {
         if (const Certificate& current = m_config.GetCurrentCertificate())
         {
-            return Release(current.ToVariant());
+            return Changes(Release(current.ToVariant()));
         }
-        return m_config.listedThumbprint.empty() || Release(Variant::FromText(m_config.listedThumbprint));
+        return m_config.listedThumbprint.empty() || Changes(Release(Variant::FromText(m_config.listedThumbprint)));
     }
 
     // --- The provider's operations
@@ -226,7 +276,7 @@ private:
             Bstr(m_data.GetNewPassword()).Get(), Bstr(m_config.GetEmailAddress()).Get(),
             flags | (m_config.GetUse2048BitKey() ? CertKeyFlags::Long : 0), nullptr, object, &m_refusal, true);
         certificate = Certificate(object);
-        return created;
+        return Changes(created);
     }
 
     [[nodiscard]] bool Assign(const Variant& certificate)
@@ -237,12 +287,19 @@ private:
 
     [[nodiscard]] bool Assign(const Variant& certificate, LONG usage)
     {
-        return m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true);
+        return Changes(m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true));
     }
 
-    [[nodiscard]] bool Release(const Variant& certificate)
+    [[nodiscard]] bool Release(const Variant& certificate, bool report = true)
     {
-        return m_data.InvokeSecureMailSlot10(certificate, MailReleaseFlag::Unassign, nullptr, true);
+        return m_data.InvokeSecureMailSlot10(certificate, MailReleaseFlag::Unassign, nullptr, report);
+    }
+
+    // Answers what it is given. A call that failed is taken to have changed nothing.
+    bool Changes(bool succeeded)
+    {
+        m_changed = m_changed || succeeded;
+        return succeeded;
     }
 
     static constexpr LONG kDefaultFlags = SMIMEFlag::Active | SMIMEFlag::Default;
@@ -250,22 +307,38 @@ private:
     CData& m_data;
     const CSecureEmailConfigInfo& m_config;
     HRESULT m_refusal = E_FAIL; // why Create or Assign answered false
+    bool m_changed = false;
 };
 } // namespace
 
-bool ConfigureSecureEmail(CData& data)
+EmailOutcome ConfigureSecureEmail(CData& data)
 {
-    bool succeeded = false;
     const auto config = data.GetEmailConfig();
-    if (const HRESULT result = ResultOf([&] { succeeded = config && EmailWork(data, *config).Run(); }); FAILED(result))
+    if (!config)
+    {
+        return EmailOutcome::Failed;
+    }
+    EmailWork work(data, *config);
+    bool succeeded = false;
+    if (const HRESULT result = ResultOf([&] { succeeded = work.Run(); }); FAILED(result))
     {
         data.AddError({result, ErrorSourceSystem});
     }
-    return succeeded;
+    if (succeeded)
+    {
+        return EmailOutcome::Done;
+    }
+    return work.HasChanged() ? EmailOutcome::FailedHalfWay : EmailOutcome::Failed;
 }
 
 bool CConfirmFeaturePage::SetUpSecureEmail()
 {
     // Without the component, the e-mail clients' own programs have done all that there is to do.
-    return !IsChosen(WizardFeature::SecureEmail) || !Data().IsSecureEmailInstalled() || ConfigureSecureEmail(Data());
+    if (!IsChosen(WizardFeature::SecureEmail) || !Data().IsSecureEmailInstalled())
+    {
+        return true;
+    }
+    const EmailOutcome outcome = ConfigureSecureEmail(Data());
+    m_emailHalfDone = outcome == EmailOutcome::FailedHalfWay;
+    return outcome == EmailOutcome::Done;
 }
