@@ -2,6 +2,7 @@
 #include "certificates/EmailRows.h"
 #include "pages/ConfigureSecureEmail.h"
 #include "platform/provider/MgtPrvTransaction.h"
+#include "standins/common/Mail.h"
 #include "tests/support/MailState.h"
 
 using enum EmailMode;
@@ -332,6 +333,36 @@ TEST_F(SecureEmailWork, KeepsACertificateThatIsPickedAgain)
         EXPECT_TRUE(Succeeds());
         EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
         EXPECT_EQ(MailSubjects(MailUsage::Publish), Texts{L"Office"});
+    }
+}
+
+// The provider answers with whatever integer type it likes, and takes a number back only in that type. Bits that the
+// wizard does not know stay as they were.
+TEST_F(SecureEmailWork, TakesTheSettingsNumbersInAnyTypeOfInteger)
+{
+    constexpr LONG kForeignFlag = 8;
+    for (const VARTYPE type : {VT_I4, VT_UI4, VT_I2, VT_UI2, VT_INT, VT_UINT})
+    {
+        SCOPED_TRACE(type);
+        StartOver(MailUser()
+                      .Set(L"provider", ProviderKey::NumberType, std::to_wstring(type))
+                      .Set(L"mail-settings", L"Sales", L"team@example.com, Spare, Shared"));
+        ProviderStore().Update([](Values& state) {
+            std::vector<MailSettings> settings = ReadMailSettings(state);
+            settings.at(2).flags |= kForeignFlag;
+            WriteMailSettings(state, settings);
+        });
+        Connect();
+
+        const auto rows = ReadEmailRows(*m_data);
+        EXPECT_TRUE(rows.at(Office).config->isDefault);
+        EXPECT_EQ(rows.at(Sales).state, L"Two different certificates");
+        Decide({NewSettings, NoRow, Keep, false, true, L"Home", L"robin@example.com"});
+        EXPECT_TRUE(Succeeds());
+        EXPECT_EQ(SavedMailSettings(),
+                  (Texts{L"Office, robin@example.com, Office, Office, 0", L"Old, , Office, Office, 0",
+                         L"Sales, team@example.com, Spare, Shared, 8", L"Support, team@example.com, Shared, Shared, 0",
+                         L"Home, robin@example.com, , , 5"}));
     }
 }
 
