@@ -340,5 +340,6 @@ bool CConfirmFeaturePage::SetUpSecureEmail()
     }
     const EmailOutcome outcome = ConfigureSecureEmail(Data());
     m_emailHalfDone = outcome == EmailOutcome::FailedHalfWay;
+    Data().SetEmailFailed(outcome != EmailOutcome::Done);
     return outcome == EmailOutcome::Done;
 }

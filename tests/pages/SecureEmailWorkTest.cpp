@@ -81,18 +81,6 @@ protected:
 
     bool Succeeds() { return CarryOut() == EmailOutcome::Done && !m_data->HasErrors(); }
 
-    // What is kept of the user's e-mail: settings, certificates in use, published ones.
-    static Texts MailState()
-    {
-        Texts state = SavedMailSettings();
-        for (const LONG usage : {MailUsage::SignAndEncrypt, MailUsage::Publish})
-        {
-            state.push_back(L"-");
-            std::ranges::copy(MailSubjects(usage), std::back_inserter(state));
-        }
-        return state;
-    }
-
     const std::wstring m_office = L"Office, robin@example.com, Office, Office, 5";
     const std::wstring m_old = L"Old, , Office, Office, 4";
     const std::wstring m_sales = L"Sales, team@example.com, Shared, Shared, 4";
@@ -277,7 +265,7 @@ TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
     };
 
     const Values before = ProviderStore().Read();
-    const Texts kept = MailState();
+    const Texts kept = KeptMail();
     for (const auto& [decision, fault, isHalfWay] : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(decision.mode) << ", plan "
@@ -288,7 +276,7 @@ TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
         fault.Arm();
         EXPECT_EQ(CarryOut(), isHalfWay ? EmailOutcome::FailedHalfWay : EmailOutcome::Failed);
         EXPECT_TRUE(Fault::WasMet() && m_data->HasErrors());
-        EXPECT_EQ(MailState(), kept);
+        EXPECT_EQ(KeptMail(), kept);
     }
 }
 
