@@ -3,6 +3,7 @@
 #include "pages/ConfirmFeaturePage.h"
 #include "platform/data/SecureEmailConfigInfo.h"
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -20,8 +21,9 @@ bool HasAddress(const CSMIMESettingItem& item)
 // A step answers false after a failure that the provider client has queued, and raises any other.
 //
 // Nothing is given up before its replacement is in place: a certificate is released only once its successor is
-// assigned and the settings that name it are saved. So a failure leaves the old configuration at work, and whatever
-// the provider holds of the new one is told by HasChanged.
+// assigned and the settings that name it are saved. So a failure leaves the old configuration at work. A certificate
+// that the work made is taken back from e-mail by TakeBack; any other change that the provider holds is told by
+// HasChanged.
 class EmailWork
 {
 public:
@@ -51,6 +53,9 @@ public:
 
     // Whether the provider holds a change of this work, which its failure must not leave behind.
     [[nodiscard]] bool HasChanged() const { return m_changed; }
+
+    // After a failure: releases the certificate that was made, which nothing used before. False when that fails.
+    [[nodiscard]] bool TakeBack() { return !m_createdInUse || Release(m_created.ToVariant()); }
 
 private:
     [[nodiscard]] bool Keeps() const { return m_config.GetCertificateState() == CertificatePlan::Keep; }
@@ -83,7 +88,7 @@ private:
     {
         CSMIMESettingItem item;
         RequireAccess(Settings().AddNew(item));
-        const Thumbprints givenUp = Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
+        const Thumbprints givenUp = CertificatesReplacedIn(item);
         if (!Keeps() && !ReplaceCertificate(item))
         {
             return false;
@@ -96,7 +101,7 @@ private:
 
     [[nodiscard]] bool ChangeSettings(CSMIMESettingItem& item)
     {
-        const Thumbprints givenUp = Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
+        const Thumbprints givenUp = CertificatesReplacedIn(item);
         if (!(Keeps() ? PublishCurrent() : ReplaceCertificate(item)))
         {
             return false;
@@ -199,6 +204,12 @@ private:
         RequireAccess(item.SetEncryptThumbprint(thumbprint) && item.SetSignThumbprint(thumbprint));
     }
 
+    // What the item gives up when it changes its certificate: nothing when it keeps it.
+    [[nodiscard]] Thumbprints CertificatesReplacedIn(const CSMIMESettingItem& item) const
+    {
+        return Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
+    }
+
     // Those of the item's certificates that no other settings use, each as often as the item names it. They are
     // counted before the item changes, while it still counts among their users.
     [[nodiscard]] Thumbprints CertificatesGivenUpBy(const CSMIMESettingItem& item) const
@@ -276,7 +287,10 @@ private:
             Bstr(m_data.GetNewPassword()).Get(), Bstr(m_config.GetEmailAddress()).Get(),
             flags | (m_config.GetUse2048BitKey() ? CertKeyFlags::Long : 0), nullptr, object, &m_refusal, true);
         certificate = Certificate(object);
-        return Changes(created);
+        m_created = created ? certificate : Certificate();
+        // Even without a certificate, the provider may have done something.
+        Changes(created && !m_created);
+        return created;
     }
 
     [[nodiscard]] bool Assign(const Variant& certificate)
@@ -287,7 +301,28 @@ private:
 
     [[nodiscard]] bool Assign(const Variant& certificate, LONG usage)
     {
-        return Changes(m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true));
+        // A mode that makes a certificate assigns only that one.
+        const bool changesNothing = !m_created && IsInUse(certificate, usage);
+        const bool assigned = m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true);
+        m_createdInUse = m_createdInUse || (assigned && m_created);
+        return m_created || changesNothing ? assigned : Changes(assigned);
+    }
+
+    // Whether the certificate is assigned to the usage already. Not knowing counts as no.
+    [[nodiscard]] bool IsInUse(const Variant& certificate, LONG usage) const
+    {
+        const LONG list =
+            usage == MailUsage::Publish ? MailProperty::PublishedCertificates : MailProperty::AssignedCertificates;
+        Variant assigned;
+        bool found = false;
+        // A failure is not queued: it only makes a later failure take back more.
+        const auto search = [&] {
+            const std::wstring thumbprint = certificate.AsText().value_or(
+                certificate.AsObject() ? Certificate(certificate.AsObject()).Thumbprint() : L"");
+            found = std::ranges::count(CertificateCollection(assigned.AsObject()).All(), thumbprint,
+                                       &Certificate::Thumbprint) != 0;
+        };
+        return m_data.GetSecureMailProperty(list, assigned, nullptr, false) && SUCCEEDED(ResultOf(search)) && found;
     }
 
     [[nodiscard]] bool Release(const Variant& certificate, bool report = true)
@@ -308,6 +343,8 @@ private:
     const CSecureEmailConfigInfo& m_config;
     HRESULT m_refusal = E_FAIL; // why Create or Assign answered false
     bool m_changed = false;
+    Certificate m_created;
+    bool m_createdInUse = false;
 };
 } // namespace
 
@@ -328,7 +365,7 @@ EmailOutcome ConfigureSecureEmail(CData& data)
     {
         return EmailOutcome::Done;
     }
-    return work.HasChanged() ? EmailOutcome::FailedHalfWay : EmailOutcome::Failed;
+    return !work.HasChanged() && work.TakeBack() ? EmailOutcome::Failed : EmailOutcome::FailedHalfWay;
 }
 
 bool CConfirmFeaturePage::SetUpSecureEmail()

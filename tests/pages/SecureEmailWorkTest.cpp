@@ -213,8 +213,9 @@ TEST_F(SecureEmailWork, LeavesTheProviderAsEachModeAsks)
     }
 }
 
-// Whatever step fails, what is kept is the e-mail as it was: a failure before the first change is told as one that
-// changed nothing, and one after it as one that the transaction must take back.
+// Whatever step fails, what is kept is the e-mail as it was: a failure before the first change, or one that the work
+// could take back itself, is told as one that changed nothing, and any other as one that the transaction must take
+// back.
 TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
 {
     const Decision create{NewSettings, NoRow, UseExisting, true, true, L"Home", L"robin@example.com"};
@@ -239,7 +240,7 @@ TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
         {create, {L"Mail.SaveSettings"}, halfWay},
         {{NewSettings, NoRow, Keep, false, false, L"Home", L"a@b.c"}, {L"Mail.SaveSettings"}},
         {{NewSettings, NoRow, Create, false, false, L"Home", L"a@b.c"}, {L"Mail.CreateCertificate"}},
-        {{NewSettings, NoRow, Create, false, false, L"Home", L"a@b.c"}, {L"Mail.AssignCertificate 1"}, halfWay},
+        {{NewSettings, NoRow, Create, false, false, L"Home", L"a@b.c"}, {L"Mail.AssignCertificate 1"}},
         {{NewAddress, NoRow, Create}, {.call = L"Mail.CreateCertificate", .result = S_OK}, halfWay},
         {{NewAddress, NoRow, UseExisting, true}, {L"Mail.AssignCertificate 2"}, halfWay},
         {change, {L"Mail.AssignCertificate 1"}},
@@ -248,15 +249,16 @@ TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
         {change, {L"MailSettings.SetValue 1"}, halfWay},
         {change, {L"Mail.SaveSettings"}, halfWay},
         {renew, {L"Mail.CreateCertificate"}},
-        {renew, {L"Mail.AssignCertificate 2"}, halfWay},
-        {renew, {L"Mail.SaveSettings"}, halfWay},
+        {renew, {L"Mail.AssignCertificate 2"}},
+        {renew, {L"Mail.SaveSettings"}},
         {{ChangeSettings, Sales, Keep, true}, {L"Mail.SaveSettings"}, halfWay},
         {rebind, {L"Mail.AssignCertificate 1"}},
         {rebind, {L"Mail.AssignCertificate 2"}, halfWay},
         {rebind, {L"Mail.ReleaseCertificate"}, halfWay},
         {recreate, {L"Mail.CreateCertificate"}},
-        {recreate, {L"Mail.AssignCertificate 1"}, halfWay},
-        {recreate, {L"Mail.ReleaseCertificate"}, halfWay},
+        {recreate, {L"Mail.AssignCertificate 2"}},
+        {recreate, {L"Mail.ReleaseCertificate"}},
+        {recreate, {.call = L"Mail.ReleaseCertificate", .fromThenOn = true}, halfWay},
         {{ChangeAddress, Missing, UseExisting}, {L"Mail.ReleaseCertificate"}, halfWay},
         {remove, {L"MailSettings.SetValue 0"}},
         {remove, {L"MailSettings.SetValue 3"}},
@@ -395,4 +397,11 @@ TEST_F(SecureEmailWork, RefusesARecordThatLacksWhatItsModeNeeds)
         EXPECT_TRUE(m_data->HasErrors());
         EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
     }
+
+    // An address that is to get another certificate keeps its own when there is none.
+    Connect();
+    Decide({ChangeAddress, Club, UseExisting}).SetNewCertificate({});
+    EXPECT_EQ(CarryOut(), EmailOutcome::Failed);
+    EXPECT_TRUE(m_data->HasErrors());
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
 }

@@ -316,8 +316,8 @@ TEST_F(SecureEmail, AFailureIsToldAndChangesNothing)
 }
 
 // Whichever step of the e-mail work fails, the e-mail is kept as it was. So is the work of a feature beside it, unless
-// the provider had already taken a part of the e-mail work, which only the rollback of all takes back. A release that
-// fails once the settings are saved is no failure.
+// the provider holds a part of the e-mail work that only the rollback of all takes back: an existing certificate that
+// it assigned. A release that fails once the settings are saved is no failure.
 TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
 {
     enum Story
@@ -358,12 +358,9 @@ TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
         const wchar_t* call;
         bool changedFirst = false;
     } cases[] = {
-        {RenewAddress, L"Mail.CreateCertificate"},
-        {RenewAddress, L"Mail.AssignCertificate 1", changedFirst},
-        {RenewAddress, L"Mail.ReleaseCertificate", changedFirst},
-        {ReplaceInUse, L"Mail.AssignCertificate 1"},
-        {FirstSettings, L"Mail.AssignCertificate 1", changedFirst},
-        {FirstSettings, L"Mail.SaveSettings", changedFirst},
+        {RenewAddress, L"Mail.CreateCertificate"},          {RenewAddress, L"Mail.AssignCertificate 1"},
+        {RenewAddress, L"Mail.ReleaseCertificate"},         {ReplaceInUse, L"Mail.AssignCertificate 1"},
+        {ReplaceInUse, L"Mail.SaveSettings", changedFirst}, {FirstSettings, L"Mail.SaveSettings"},
     };
 
     for (const wchar_t* features : {L"email", L"email, efs"})
