@@ -16,6 +16,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     const bool triedBefore = m_workStarted;
     const DriveMove driveMoveBefore = m_driveMove;
     m_secretChanged = false;
+    m_emailHalfDone = false;
     m_drivesRefused = false;
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
@@ -64,7 +65,8 @@ bool CConfirmFeaturePage::SetUpStorage()
 bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
 {
     // A change of authentication that stopped half-way may have left the key with a secret that nobody has.
-    if (!m_workStarted)
+    // So may e-mail work that stopped half-way: a certificate assigned to settings that were never saved.
+    if (!m_workStarted || m_emailHalfDone)
     {
         return false;
     }

@@ -3,10 +3,14 @@
 #include "pages/ConfirmFeaturePage.h"
 #include "platform/data/SecureEmailConfigInfo.h"
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace
 {
+using Thumbprints = std::vector<std::wstring>;
+
 bool HasAddress(const CSMIMESettingItem& item)
 {
     std::wstring address;
@@ -15,6 +19,11 @@ bool HasAddress(const CSMIMESettingItem& item)
 }
 
 // A step answers false after a failure that the provider client has queued, and raises any other.
+//
+// Nothing is given up before its replacement is in place: a certificate is released only once its successor is
+// assigned and the settings that name it are saved. So a failure leaves the old configuration at work. A certificate
+// that the work made is taken back from e-mail by TakeBack; any other change that the provider holds is told by
+// HasChanged.
 class EmailWork
 {
 public:
@@ -31,7 +40,7 @@ public:
         case EmailMode::ChangeSettings:
             return ChangeSettings(Item());
         case EmailMode::ChangeAddress:
-            return Keeps() ? PublishCurrent() : ReleaseCurrent() && BindToAddress();
+            return Keeps() ? PublishCurrent() : ReplaceAtAddress();
         case EmailMode::DeleteSettings:
             return DeleteSettings(Item());
         case EmailMode::DeleteAddress:
@@ -41,6 +50,12 @@ public:
         }
         return false;
     }
+
+    // Whether the provider holds a change of this work, which its failure must not leave behind.
+    [[nodiscard]] bool HasChanged() const { return m_changed; }
+
+    // After a failure: releases the certificate that was made, which nothing used before. False when that fails.
+    [[nodiscard]] bool TakeBack() { return !m_createdInUse || Release(m_created.ToVariant()); }
 
 private:
     [[nodiscard]] bool Keeps() const { return m_config.GetCertificateState() == CertificatePlan::Keep; }
@@ -73,6 +88,7 @@ private:
     {
         CSMIMESettingItem item;
         RequireAccess(Settings().AddNew(item));
+        const Thumbprints givenUp = CertificatesReplacedIn(item);
         if (!Keeps() && !ReplaceCertificate(item))
         {
             return false;
@@ -80,11 +96,12 @@ private:
         RequireAccess(item.SetEmailAddress(m_config.GetEmailAddress()) && item.SetSettingsName(m_config.name));
         WriteFlags(item);
         RequireAccess(item.SetOptions(0));
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     [[nodiscard]] bool ChangeSettings(CSMIMESettingItem& item)
     {
+        const Thumbprints givenUp = CertificatesReplacedIn(item);
         if (!(Keeps() ? PublishCurrent() : ReplaceCertificate(item)))
         {
             return false;
@@ -96,15 +113,15 @@ private:
             RequireAccess(item.SetSettingsName(m_config.name));
         }
         WriteFlags(item);
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     [[nodiscard]] bool DeleteSettings(CSMIMESettingItem& item)
     {
-        RemoveUnusedCertificatesOf(item);
+        const Thumbprints givenUp = CertificatesGivenUpBy(item);
         RequireAccess(item.SetEmailAddress({}) && item.SetEncryptThumbprint({}) && item.SetSignThumbprint({}) &&
                       item.SetFlags(0) && item.SetSettingsName({}) && item.SetOptions(0));
-        return Save();
+        return SaveAndRelease(item, givenUp);
     }
 
     void WriteFlags(CSMIMESettingItem& item) const
@@ -126,7 +143,28 @@ private:
 
     [[nodiscard]] bool Save()
     {
-        return m_data.InvokeSecureMailSlot11(0, Settings().GetInterface().Get(), nullptr, true);
+        return Changes(m_data.InvokeSecureMailSlot11(0, Settings().GetInterface().Get(), nullptr, true));
+    }
+
+    // Once the settings are saved, the change is made: a certificate that stays assigned for nothing does not stand in
+    // the way of the next one, so a failed release is no failure of the change, and is not queued.
+    [[nodiscard]] bool SaveAndRelease(const CSMIMESettingItem& item, Thumbprints givenUp)
+    {
+        if (!givenUp.empty())
+        {
+            // The user may have picked the same certificate again.
+            const SMIMEThumbprints kept = SMIMEThumbprints::Of(item);
+            std::erase_if(givenUp, [&](const std::wstring& thumbprint) { return kept.Has(thumbprint); });
+        }
+        if (!Save())
+        {
+            return false;
+        }
+        for (const std::wstring& thumbprint : givenUp)
+        {
+            std::ignore = Release(Variant::FromText(thumbprint), false);
+        }
+        return true;
     }
 
     // --- Their certificates
@@ -143,7 +181,6 @@ private:
 
     void CreateEmailCertificate(CSMIMESettingItem& item)
     {
-        RemoveUnusedCertificatesOf(item);
         Certificate created;
         if (!Create(MailKeyFlag::ForSettings, created) || !Assign(Required(created).ToVariant()))
         {
@@ -154,7 +191,6 @@ private:
 
     [[nodiscard]] bool AssignEmailCertificate(CSMIMESettingItem& item, const std::wstring& thumbprint)
     {
-        RemoveUnusedCertificatesOf(item);
         if (!Assign(Variant::FromText(thumbprint)))
         {
             return false;
@@ -168,39 +204,64 @@ private:
         RequireAccess(item.SetEncryptThumbprint(thumbprint) && item.SetSignThumbprint(thumbprint));
     }
 
-    void RemoveUnusedCertificatesOf(const CSMIMESettingItem& item)
+    // What the item gives up when it changes its certificate: nothing when it keeps it.
+    [[nodiscard]] Thumbprints CertificatesReplacedIn(const CSMIMESettingItem& item) const
     {
+        return Keeps() ? Thumbprints() : CertificatesGivenUpBy(item);
+    }
+
+    // Those of the item's certificates that no other settings use, each as often as the item names it. They are
+    // counted before the item changes, while it still counts among their users.
+    [[nodiscard]] Thumbprints CertificatesGivenUpBy(const CSMIMESettingItem& item) const
+    {
+        Thumbprints givenUp;
         const SMIMEThumbprints old = SMIMEThumbprints::Of(item);
         for (const std::wstring& thumbprint : {old.encrypt, old.sign})
         {
             // Settings without an address are not counted, so a single user would be somebody else.
-            if (!thumbprint.empty() && HasAddress(item))
+            if (!thumbprint.empty() && HasAddress(item) && CountUsers(thumbprint) == 1)
             {
-                RemoveCertificateIfUnused(thumbprint);
+                givenUp.push_back(thumbprint);
             }
         }
+        return givenUp;
     }
 
-    // The settings that are about to give the certificate up still count among its users.
-    void RemoveCertificateIfUnused(const std::wstring& thumbprint)
+    [[nodiscard]] int CountUsers(const std::wstring& thumbprint) const
     {
         int users = 0;
         Settings().ForEachItem([&](const auto& item) {
             users += HasAddress(*item) && SMIMEThumbprints::Of(*item).Has(thumbprint) ? 1 : 0;
         });
-        if (users == 1)
-        {
-            // A failure is queued. A certificate that stays assigned does not stand in the way of the next one.
-            std::ignore = Release(Variant::FromText(thumbprint));
-        }
+        return users;
     }
 
     // --- A certificate that is bound to an address
 
     [[nodiscard]] bool BindToAddress()
     {
-        Certificate certificate = m_config.GetNewCertificate();
+        Certificate bound;
+        return BindToAddress(bound);
+    }
+
+    [[nodiscard]] bool BindToAddress(Certificate& certificate)
+    {
+        certificate = m_config.GetNewCertificate();
         return (!Creates() || Create(0, certificate)) && Assign(Required(certificate).ToVariant());
+    }
+
+    // The old certificate goes only once the new one is bound, and not at all when the user picked it again.
+    [[nodiscard]] bool ReplaceAtAddress()
+    {
+        Certificate bound;
+        return BindToAddress(bound) && (IsCurrent(bound) || ReleaseCurrent());
+    }
+
+    // One that has just been made never is.
+    [[nodiscard]] bool IsCurrent(const Certificate& certificate) const
+    {
+        const Certificate& current = m_config.GetCurrentCertificate();
+        return !Creates() && (current ? current.Thumbprint() : m_config.listedThumbprint) == certificate.Thumbprint();
     }
 
     [[nodiscard]] bool PublishCurrent()
@@ -212,9 +273,9 @@ private:
     {
         if (const Certificate& current = m_config.GetCurrentCertificate())
         {
-            return Release(current.ToVariant());
+            return Changes(Release(current.ToVariant()));
         }
-        return m_config.listedThumbprint.empty() || Release(Variant::FromText(m_config.listedThumbprint));
+        return m_config.listedThumbprint.empty() || Changes(Release(Variant::FromText(m_config.listedThumbprint)));
     }
 
     // --- The provider's operations
@@ -226,6 +287,9 @@ private:
             Bstr(m_data.GetNewPassword()).Get(), Bstr(m_config.GetEmailAddress()).Get(),
             flags | (m_config.GetUse2048BitKey() ? CertKeyFlags::Long : 0), nullptr, object, &m_refusal, true);
         certificate = Certificate(object);
+        m_created = created ? certificate : Certificate();
+        // Even without a certificate, the provider may have done something.
+        Changes(created && !m_created);
         return created;
     }
 
@@ -237,12 +301,40 @@ private:
 
     [[nodiscard]] bool Assign(const Variant& certificate, LONG usage)
     {
-        return m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true);
+        // A mode that makes a certificate assigns only that one.
+        const bool changesNothing = !m_created && IsInUse(certificate, usage);
+        const bool assigned = m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true);
+        m_createdInUse = m_createdInUse || (assigned && m_created);
+        return m_created || changesNothing ? assigned : Changes(assigned);
     }
 
-    [[nodiscard]] bool Release(const Variant& certificate)
+    // Whether the certificate is assigned to the usage already. Not knowing counts as no.
+    [[nodiscard]] bool IsInUse(const Variant& certificate, LONG usage) const
     {
-        return m_data.InvokeSecureMailSlot10(certificate, MailReleaseFlag::Unassign, nullptr, true);
+        const LONG list =
+            usage == MailUsage::Publish ? MailProperty::PublishedCertificates : MailProperty::AssignedCertificates;
+        Variant assigned;
+        bool found = false;
+        // A failure is not queued: it only makes a later failure take back more.
+        const auto search = [&] {
+            const std::wstring thumbprint = certificate.AsText().value_or(
+                certificate.AsObject() ? Certificate(certificate.AsObject()).Thumbprint() : L"");
+            found = std::ranges::count(CertificateCollection(assigned.AsObject()).All(), thumbprint,
+                                       &Certificate::Thumbprint) != 0;
+        };
+        return m_data.GetSecureMailProperty(list, assigned, nullptr, false) && SUCCEEDED(ResultOf(search)) && found;
+    }
+
+    [[nodiscard]] bool Release(const Variant& certificate, bool report = true)
+    {
+        return m_data.InvokeSecureMailSlot10(certificate, MailReleaseFlag::Unassign, nullptr, report);
+    }
+
+    // Answers what it is given. A call that failed is taken to have changed nothing.
+    bool Changes(bool succeeded)
+    {
+        m_changed = m_changed || succeeded;
+        return succeeded;
     }
 
     static constexpr LONG kDefaultFlags = SMIMEFlag::Active | SMIMEFlag::Default;
@@ -250,22 +342,41 @@ private:
     CData& m_data;
     const CSecureEmailConfigInfo& m_config;
     HRESULT m_refusal = E_FAIL; // why Create or Assign answered false
+    bool m_changed = false;
+    Certificate m_created;
+    bool m_createdInUse = false;
 };
 } // namespace
 
-bool ConfigureSecureEmail(CData& data)
+EmailOutcome ConfigureSecureEmail(CData& data)
 {
-    bool succeeded = false;
     const auto config = data.GetEmailConfig();
-    if (const HRESULT result = ResultOf([&] { succeeded = config && EmailWork(data, *config).Run(); }); FAILED(result))
+    if (!config)
+    {
+        return EmailOutcome::Failed;
+    }
+    EmailWork work(data, *config);
+    bool succeeded = false;
+    if (const HRESULT result = ResultOf([&] { succeeded = work.Run(); }); FAILED(result))
     {
         data.AddError({result, ErrorSourceSystem});
     }
-    return succeeded;
+    if (succeeded)
+    {
+        return EmailOutcome::Done;
+    }
+    return !work.HasChanged() && work.TakeBack() ? EmailOutcome::Failed : EmailOutcome::FailedHalfWay;
 }
 
 bool CConfirmFeaturePage::SetUpSecureEmail()
 {
     // Without the component, the e-mail clients' own programs have done all that there is to do.
-    return !IsChosen(WizardFeature::SecureEmail) || !Data().IsSecureEmailInstalled() || ConfigureSecureEmail(Data());
+    if (!IsChosen(WizardFeature::SecureEmail) || !Data().IsSecureEmailInstalled())
+    {
+        return true;
+    }
+    const EmailOutcome outcome = ConfigureSecureEmail(Data());
+    m_emailHalfDone = outcome == EmailOutcome::FailedHalfWay;
+    Data().SetEmailFailed(outcome != EmailOutcome::Done);
+    return outcome == EmailOutcome::Done;
 }

@@ -85,6 +85,7 @@ private:
     bool m_certificateChanges = false; // as the summary found
     bool m_workStarted = false;        // the user can open the key as it is now, and later steps may have run
     bool m_secretChanged = false;      // of the user key, in the open transaction
+    bool m_emailHalfDone = false;      // the e-mail work failed after the provider took a part of it
     bool m_drivesRefused = false;      // in the last try
     struct DriveMove
     {

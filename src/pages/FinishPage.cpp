@@ -49,6 +49,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.selected = data.GetSelectedFeatures();
     outcome.folderFailed = data.HasEFSFailed();
     outcome.folderSkipped = data.IsEFSFolderSkipped();
+    outcome.emailFailed = data.HasEmailFailed();
     outcome.driveFailed = data.HasPSDFailed();
     outcome.driveComponentFailed = data.HasPSDComponentFailed();
     outcome.driveText =

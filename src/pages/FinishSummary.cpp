@@ -40,6 +40,7 @@ public:
         m_failed.Set(EnhancedAuth, outcome.deviceModuleMissing);
         m_failed.Set(EncryptedFolder, outcome.folderFailed);
         m_failed.Set(OwnCertificate, outcome.folderFailed);
+        m_failed.Set(SecureEmail, outcome.emailFailed);
         m_failed = m_failed & outcome.selected;
     }
 
@@ -50,9 +51,10 @@ public:
 
     [[nodiscard]] FinishSummary Failure() const
     {
-        // The folder's reason is what is queued.
-        const std::wstring text = m_failed.Has(EncryptedFolder)
-                                      ? FolderFailure() + m_outcome.errors
+        // The reason of the folder or of e-mail is what is queued. The work stops at either, so only one fails so.
+        const std::wstring text = m_failed.Has(EncryptedFolder) ? FolderFailure() + m_outcome.errors
+                                  : m_failed.Has(SecureEmail)
+                                      ? FeatureFailure(IDS_DONE_SECURE_EMAIL) + m_outcome.errors
                                       : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
         // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
         const std::wstring kept = If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
@@ -123,9 +125,11 @@ private:
         return Line(m_failed.Count() == 1 ? IDS_FEATURE_FAILED : IDS_FEATURES_FAILED);
     }
 
-    [[nodiscard]] std::wstring FolderFailure() const
+    [[nodiscard]] std::wstring FolderFailure() const { return FeatureFailure(IDS_DONE_ENCRYPTED_FOLDER); }
+
+    [[nodiscard]] std::wstring FeatureFailure(UINT featureTextId) const
     {
-        return FailureHeading() + Line(IDS_DONE_ENCRYPTED_FOLDER) + LoadText(IDS_FAILURE_REASON);
+        return FailureHeading() + Line(featureTextId) + LoadText(IDS_FAILURE_REASON);
     }
 
     [[nodiscard]] std::wstring DriveFailure() const

@@ -18,6 +18,7 @@ struct RunOutcome
     FeatureSet selected;
     bool folderFailed = false;
     bool folderSkipped = false;
+    bool emailFailed = false;
     bool driveFailed = false;          // as the wizard found
     bool driveComponentFailed = false; // as the component says
     std::wstring driveText;

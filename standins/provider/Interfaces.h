@@ -15,7 +15,9 @@ protected:
     SharedSession m_session;
 };
 
-// In the type that the provider is set to answer numbers with, or else in `usual`.
+// The type that the provider is set to answer numbers with, or else `usual`.
+[[nodiscard]] VARTYPE AnswerType(VARTYPE usual, const Values& state);
+// In that type.
 [[nodiscard]] Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state);
 
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);

@@ -26,11 +26,15 @@ LONG Judge(const Values& state, const MailSettings& settings)
     return IsValid(state, settings.sign) ? SMIMEState::Ready : SMIMEState::CheckCertificate;
 }
 
-// A working copy of one record. Nothing that is written to it lasts unless its collection is saved.
+// A working copy of one record. Nothing that is written to it lasts unless its collection is saved. Its numbers come
+// in the provider's type, and only that type is taken back.
 class CSettingsRecord : public DualStandIn<IMgtPrvRecord>
 {
 public:
-    CSettingsRecord(MailSettings settings, LONG options) : m_settings(std::move(settings)), m_options(options) {}
+    CSettingsRecord(MailSettings settings, LONG options, VARTYPE numberType)
+        : m_settings(std::move(settings)), m_options(options), m_numberType(numberType)
+    {
+    }
 
     [[nodiscard]] const MailSettings& Settings() const { return m_settings; }
 
@@ -43,7 +47,7 @@ public:
     {
         return Journaled(Format(L"MailSettings.GetValue %d", index), [&] {
             const LONG* number = NumberAt(index);
-            *value = (number ? Variant::FromLong(*number) : Variant::FromText(TextAt(index))).Detach();
+            *value = (number ? InNumberType(*number) : Variant::FromText(TextAt(index))).Detach();
         });
     }
 
@@ -51,10 +55,12 @@ public:
     {
         return Journaled(Format(L"MailSettings.SetValue %d", index), [&] {
             LONG* number = NumberAt(index);
-            Require(value.vt == (number ? VT_I4 : VT_BSTR), DISP_E_TYPEMISMATCH);
+            Require(value.vt == (number ? m_numberType : VARTYPE{VT_BSTR}), DISP_E_TYPEMISMATCH);
             if (number)
             {
-                *number = value.lVal;
+                Variant typed;
+                ThrowIfFailed(VariantChangeType(typed.Put(), &value, 0, VT_I4));
+                *number = typed.Get().lVal;
             }
             else
             {
@@ -66,6 +72,14 @@ public:
     STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
 
 private:
+    [[nodiscard]] Variant InNumberType(LONG number) const
+    {
+        const Variant value = Variant::FromLong(number);
+        Variant typed;
+        ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&value.Get()), 0, m_numberType));
+        return typed;
+    }
+
     [[nodiscard]] LONG* NumberAt(LONG index)
     {
         const auto field = static_cast<SMIMEField>(index);
@@ -91,16 +105,17 @@ private:
 
     MailSettings m_settings;
     LONG m_options;
+    VARTYPE m_numberType;
 };
 
 class CSettingsCollection : public DualStandIn<IMgtPrvCollection>
 {
 public:
-    explicit CSettingsCollection(const Values& state)
+    explicit CSettingsCollection(const Values& state) : m_numberType(AnswerType(VT_I4, state))
     {
         for (const MailSettings& settings : ReadMailSettings(state))
         {
-            m_records.push_back(MakeCom<CSettingsRecord>(settings, Judge(state, settings)));
+            m_records.push_back(MakeCom<CSettingsRecord>(settings, Judge(state, settings), m_numberType));
         }
     }
 
@@ -130,7 +145,7 @@ public:
     {
         return Journaled(L"MailSettings.AddRecord", [&] {
             Require(valueCount == kSMIMEFieldCount);
-            m_records.push_back(MakeCom<CSettingsRecord>(MailSettings(), 0));
+            m_records.push_back(MakeCom<CSettingsRecord>(MailSettings(), 0, m_numberType));
             *record = ComPtr<IMgtPrvRecord>(m_records.back()).Detach();
         });
     }
@@ -138,6 +153,7 @@ public:
     STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
 
 private:
+    VARTYPE m_numberType;
     std::vector<ComPtr<CSettingsRecord>> m_records;
 };
 

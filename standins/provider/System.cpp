@@ -20,12 +20,16 @@ Variant ReadPolicyOrSetting(SettingId id)
 
 } // namespace
 
+VARTYPE AnswerType(VARTYPE usual, const Values& state)
+{
+    return static_cast<VARTYPE>(state.Number(ProviderKey::NumberType, usual));
+}
+
 Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state)
 {
     Variant answer = Variant::FromDword(number);
-    const auto type = static_cast<VARTYPE>(state.Number(ProviderKey::NumberType, usual));
     Variant typed;
-    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
+    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, AnswerType(usual, state)));
     return typed;
 }
 

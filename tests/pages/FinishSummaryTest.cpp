@@ -28,6 +28,8 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, EnhancedAuth}; o.folderFailed = o.deviceModuleMissing = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DEVICE_MODULE_MISSING}, {}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.folderFailed = true; }, PartialSuccess, {}, {IDS_DONE_OWN_CERTIFICATE}},
+        {[](RunOutcome& o) { o.selected = {SecureEmail, EncryptedFolder}; o.emailFailed = true; o.errors = L"x"; },
+         Failure, {IDS_FEATURE_FAILED, IDS_DONE_SECURE_EMAIL, IDS_FAILURE_REASON}, {IDS_DONE_ENCRYPTED_FOLDER}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.drivesNotMoved = {L"P"}; },
          PartialSuccess, {IDS_DONE_OWN_CERTIFICATE, IDS_DRIVES_NOT_MOVED}, {}},
         {[](RunOutcome& o) { o.synchronized = true; o.drivesNotMoved = {L"P", L"Q"}; }, PartialSuccess, {IDS_DRIVES_NOT_MOVED}, {}},

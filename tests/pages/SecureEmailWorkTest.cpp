@@ -2,6 +2,7 @@
 #include "certificates/EmailRows.h"
 #include "pages/ConfigureSecureEmail.h"
 #include "platform/provider/MgtPrvTransaction.h"
+#include "standins/common/Mail.h"
 #include "tests/support/MailState.h"
 
 using enum EmailMode;
@@ -68,15 +69,17 @@ protected:
         return *config;
     }
 
-    // Commits whatever the outcome, as the confirmation page does when another feature has succeeded.
-    bool CarryOut()
+    // Keeps what the confirmation page keeps when another feature has succeeded: all but work that stopped half-way.
+    EmailOutcome CarryOut()
     {
         CMgtPrvTransaction transaction(*m_data);
         EXPECT_TRUE(transaction.Begin(TransactionKind::UserSetup));
-        const bool succeeded = ConfigureSecureEmail(*m_data);
-        EXPECT_TRUE(transaction.Commit());
-        return succeeded;
+        const EmailOutcome outcome = ConfigureSecureEmail(*m_data);
+        EXPECT_TRUE(outcome == EmailOutcome::FailedHalfWay ? transaction.Rollback(true) : transaction.Commit());
+        return outcome;
     }
+
+    bool Succeeds() { return CarryOut() == EmailOutcome::Done && !m_data->HasErrors(); }
 
     const std::wstring m_office = L"Office, robin@example.com, Office, Office, 5";
     const std::wstring m_old = L"Old, , Office, Office, 4";
@@ -203,48 +206,153 @@ TEST_F(SecureEmailWork, LeavesTheProviderAsEachModeAsks)
         ProviderStore().Update([&](Values& state) { state = before; });
         Connect();
         Decide(decision);
-        EXPECT_TRUE(CarryOut() && !m_data->HasErrors());
+        EXPECT_TRUE(Succeeds());
         EXPECT_EQ(SavedMailSettings(), settings);
         EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), assigned);
         EXPECT_EQ(MailSubjects(MailUsage::Publish), published);
     }
 }
 
-TEST_F(SecureEmailWork, FailsAndSavesNothingWhenAStepFails)
+// Whatever step fails, what is kept is the e-mail as it was: a failure before the first change, or one that the work
+// could take back itself, is told as one that changed nothing, and any other as one that the transaction must take
+// back.
+TEST_F(SecureEmailWork, KeepsNothingOfAModeInWhichAStepFails)
 {
     const Decision create{NewSettings, NoRow, UseExisting, true, true, L"Home", L"robin@example.com"};
     const Decision change{ChangeSettings, Office, UseExisting, true, true, L"Desk"};
+    const Decision renew{ChangeSettings, Office, Create, true};
     const Decision remove{DeleteSettings, Sales};
-    const std::pair<Decision, Fault> cases[] = {
+    const Decision rebind{ChangeAddress, Club, UseExisting, true};
+    const Decision recreate{ChangeAddress, Club, Create, true};
+    const bool halfWay = true;
+    const struct
+    {
+        Decision decision;
+        Fault fault;
+        bool halfWay = false;
+    } cases[] = {
         {create, {L"MailSettings.AddRecord"}},
-        {create, {L"Mail.AssignCertificate 2"}},
-        {create, {L"MailSettings.SetValue 1"}},
-        {create, {L"MailSettings.SetValue 2"}},
-        {create, {L"MailSettings.SetValue 4"}},
-        {create, {L"Mail.SaveSettings"}},
+        {create, {L"Mail.AssignCertificate 1"}},
+        {create, {L"Mail.AssignCertificate 2"}, halfWay},
+        {create, {L"MailSettings.SetValue 1"}, halfWay},
+        {create, {L"MailSettings.SetValue 2"}, halfWay},
+        {create, {L"MailSettings.SetValue 4"}, halfWay},
+        {create, {L"Mail.SaveSettings"}, halfWay},
+        {{NewSettings, NoRow, Keep, false, false, L"Home", L"a@b.c"}, {L"Mail.SaveSettings"}},
         {{NewSettings, NoRow, Create, false, false, L"Home", L"a@b.c"}, {L"Mail.CreateCertificate"}},
-        {{NewAddress, NoRow, Create}, {.call = L"Mail.CreateCertificate", .result = S_OK}},
+        {{NewSettings, NoRow, Create, false, false, L"Home", L"a@b.c"}, {L"Mail.AssignCertificate 1"}},
+        {{NewAddress, NoRow, Create}, {.call = L"Mail.CreateCertificate", .result = S_OK}, halfWay},
+        {{NewAddress, NoRow, UseExisting, true}, {L"Mail.AssignCertificate 2"}, halfWay},
         {change, {L"Mail.AssignCertificate 1"}},
+        {change, {L"Mail.AssignCertificate 2"}, halfWay},
         {change, {L"Certificate.Thumbprint"}},
-        {change, {L"MailSettings.SetValue 1"}},
-        {{ChangeAddress, Club, UseExisting, true}, {L"Mail.AssignCertificate 1"}},
-        {{ChangeAddress, Club, Create}, {L"Mail.ReleaseCertificate"}},
+        {change, {L"MailSettings.SetValue 1"}, halfWay},
+        {change, {L"Mail.SaveSettings"}, halfWay},
+        {renew, {L"Mail.CreateCertificate"}},
+        {renew, {L"Mail.AssignCertificate 2"}},
+        {renew, {L"Mail.SaveSettings"}},
+        {{ChangeSettings, Sales, Keep, true}, {L"Mail.SaveSettings"}, halfWay},
+        {rebind, {L"Mail.AssignCertificate 1"}},
+        {rebind, {L"Mail.AssignCertificate 2"}, halfWay},
+        {rebind, {L"Mail.ReleaseCertificate"}, halfWay},
+        {recreate, {L"Mail.CreateCertificate"}},
+        {recreate, {L"Mail.AssignCertificate 2"}},
+        {recreate, {L"Mail.ReleaseCertificate"}},
+        {recreate, {.call = L"Mail.ReleaseCertificate", .fromThenOn = true}, halfWay},
+        {{ChangeAddress, Missing, UseExisting}, {L"Mail.ReleaseCertificate"}, halfWay},
         {remove, {L"MailSettings.SetValue 0"}},
         {remove, {L"MailSettings.SetValue 3"}},
+        {{DeleteSettings, Office}, {L"Mail.SaveSettings"}},
         {{DeleteAddress, Club}, {L"Mail.ReleaseCertificate"}},
     };
 
     const Values before = ProviderStore().Read();
-    for (const auto& [decision, fault] : cases)
+    const Texts kept = KeptMail();
+    for (const auto& [decision, fault, isHalfWay] : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(decision.mode) << ", " << Narrow(fault.call));
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(decision.mode) << ", plan "
+                                        << static_cast<int>(decision.plan) << ", " << Narrow(fault.call));
         ProviderStore().Update([&](Values& state) { state = before; });
         Connect();
         Decide(decision);
         fault.Arm();
-        EXPECT_FALSE(CarryOut());
+        EXPECT_EQ(CarryOut(), isHalfWay ? EmailOutcome::FailedHalfWay : EmailOutcome::Failed);
         EXPECT_TRUE(Fault::WasMet() && m_data->HasErrors());
-        EXPECT_EQ(SavedMailSettings(), m_settings);
+        EXPECT_EQ(KeptMail(), kept);
+    }
+}
+
+// Once the settings are saved, a certificate that stays assigned for nothing harms nobody.
+TEST_F(SecureEmailWork, ChangedSettingsStayWhenTheirOldCertificateCannotBeReleased)
+{
+    const struct
+    {
+        Decision decision;
+        Texts settings;
+    } cases[] = {
+        {{ChangeSettings, Office, UseExisting, false, false, L"Desk"},
+         {L"Desk, robin@example.com, Spare, Spare, 4", m_old, m_sales, m_support}},
+        {{DeleteSettings, Office}, {m_old, m_sales, m_support}},
+    };
+    const Values before = ProviderStore().Read();
+    for (const auto& [decision, settings] : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(decision.mode));
+        ProviderStore().Update([&](Values& state) { state = before; });
+        Connect();
+        Decide(decision);
+        Fault{.call = L"Mail.ReleaseCertificate", .fromThenOn = true}.Arm();
+        EXPECT_TRUE(Succeeds());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(SavedMailSettings(), settings);
+        EXPECT_EQ(std::ranges::count(MailSubjects(MailUsage::SignAndEncrypt), L"Office"), 1);
+    }
+}
+
+// Picking the certificate in use again leaves it in use.
+TEST_F(SecureEmailWork, KeepsACertificateThatIsPickedAgain)
+{
+    for (const Row row : {Office, Club})
+    {
+        SCOPED_TRACE(row);
+        StartOver();
+        const bool isOffice = row == Office;
+        CSecureEmailConfigInfo& config =
+            Decide({isOffice ? ChangeSettings : ChangeAddress, row, UseExisting, isOffice, isOffice});
+        config.SetNewCertificate(config.GetCurrentCertificate());
+        EXPECT_TRUE(Succeeds());
+        EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
+        EXPECT_EQ(MailSubjects(MailUsage::Publish), Texts{L"Office"});
+    }
+}
+
+// The provider answers with whatever integer type it likes, and takes a number back only in that type. Bits that the
+// wizard does not know stay as they were.
+TEST_F(SecureEmailWork, TakesTheSettingsNumbersInAnyTypeOfInteger)
+{
+    constexpr LONG kForeignFlag = 8;
+    for (const VARTYPE type : {VT_I4, VT_UI4, VT_I2, VT_UI2, VT_INT, VT_UINT})
+    {
+        SCOPED_TRACE(type);
+        StartOver(MailUser()
+                      .Set(L"provider", ProviderKey::NumberType, std::to_wstring(type))
+                      .Set(L"mail-settings", L"Sales", L"team@example.com, Spare, Shared"));
+        ProviderStore().Update([](Values& state) {
+            std::vector<MailSettings> settings = ReadMailSettings(state);
+            settings.at(2).flags |= kForeignFlag;
+            WriteMailSettings(state, settings);
+        });
+        Connect();
+
+        const auto rows = ReadEmailRows(*m_data);
+        EXPECT_TRUE(rows.at(Office).config->isDefault);
+        EXPECT_EQ(rows.at(Sales).state, L"Two different certificates");
+        Decide({NewSettings, NoRow, Keep, false, true, L"Home", L"robin@example.com"});
+        EXPECT_TRUE(Succeeds());
+        EXPECT_EQ(SavedMailSettings(),
+                  (Texts{L"Office, robin@example.com, Office, Office, 0", L"Old, , Office, Office, 0",
+                         L"Sales, team@example.com, Spare, Shared, 8", L"Support, team@example.com, Shared, Shared, 0",
+                         L"Home, robin@example.com, , , 5"}));
     }
 }
 
@@ -257,7 +365,7 @@ TEST_F(SecureEmailWork, NeverReleasesACertificateThatOtherSettingsUse)
         Connect();
         Decide({DeleteSettings, Sales});
         Fault{.call = L"MailSettings.GetValue", .nth = nth}.Arm();
-        const bool succeeded = CarryOut();
+        const bool succeeded = CarryOut() == EmailOutcome::Done;
         EXPECT_NE(succeeded, Fault::WasMet());
         ASSERT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned) << "read " << nth;
     }
@@ -267,15 +375,16 @@ TEST_F(SecureEmailWork, NeverReleasesACertificateThatOtherSettingsUse)
     const auto old = std::make_shared<CSMIMESettingItem>();
     ASSERT_TRUE(m_data->GetSMIMESettings()->GetItem(1, *old));
     Decide({DeleteSettings, NoRow}).SetSettingsItem(old);
-    EXPECT_TRUE(CarryOut());
+    EXPECT_TRUE(Succeeds());
     EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
 }
 
 TEST_F(SecureEmailWork, RefusesARecordThatLacksWhatItsModeNeeds)
 {
-    EXPECT_FALSE(CarryOut()) << "there is no record";
+    EXPECT_EQ(CarryOut(), EmailOutcome::Failed) << "there is no record";
     Decide({Undecided, Office});
-    EXPECT_FALSE(CarryOut() || m_data->HasErrors());
+    EXPECT_EQ(CarryOut(), EmailOutcome::Failed);
+    EXPECT_FALSE(m_data->HasErrors());
     EXPECT_EQ(Calls({L"Mail"}), Texts());
 
     for (const EmailMode mode : {NewSettings, ChangeSettings, DeleteSettings})
@@ -284,8 +393,15 @@ TEST_F(SecureEmailWork, RefusesARecordThatLacksWhatItsModeNeeds)
         Decide({mode, NoRow, UseExisting});
         // The provider answers, but with no collection.
         Fault{.call = mode == NewSettings ? L"Mail.GetValue 0" : L"none", .result = S_OK}.Arm();
-        EXPECT_FALSE(CarryOut());
+        EXPECT_EQ(CarryOut(), EmailOutcome::Failed);
         EXPECT_TRUE(m_data->HasErrors());
         EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
     }
+
+    // An address that is to get another certificate keeps its own when there is none.
+    Connect();
+    Decide({ChangeAddress, Club, UseExisting}).SetNewCertificate({});
+    EXPECT_EQ(CarryOut(), EmailOutcome::Failed);
+    EXPECT_TRUE(m_data->HasErrors());
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), m_assigned);
 }

@@ -15,10 +15,11 @@ class SecureEmail : public InstalledTest
 {
 protected:
     // Starts a run with secure e-mail as its only feature, and goes to the page.
-    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser(), const std::optional<Fault>& fault = {})
+    WizardDriver& StartAt(WizardPageId page, Scenario scenario = MailUser(), const std::optional<Fault>& fault = {},
+                          const wchar_t* features = L"email")
     {
         m_wizard.reset();
-        Given(scenario.Set(L"choices", L"features", L"email"));
+        Given(scenario.Set(L"choices", L"features", features));
         if (fault)
         {
             fault->Arm();
@@ -311,6 +312,94 @@ TEST_F(SecureEmail, AFailureIsToldAndChangesNothing)
         EXPECT_TRUE(Mentions(report.summary, TextOfCode(E_ACCESSDENIED)));
         EXPECT_EQ(SavedMailSettings(), before);
         EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+// Whichever step of the e-mail work fails, the e-mail is kept as it was. So is the work of a feature beside it, unless
+// the provider holds a part of the e-mail work that only the rollback of all takes back: an existing certificate that
+// it assigned. A release that fails once the settings are saved is no failure.
+TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
+{
+    enum Story
+    {
+        RenewAddress,  // the certificate of an address expired, and a new one is made
+        ReplaceInUse,  // that of the default settings expired, and the spare one takes its place
+        FirstSettings, // with a new certificate
+    };
+    const std::wstring expired = L"email, from -400, to -5, address ";
+    const auto play = [&](Story story, const wchar_t* features) {
+        switch (story)
+        {
+        case RenewAddress:
+            StartAt(EmailSettingsList, MailUser().Set(L"certificates", L"Club", expired + L"treasurer@club.example"),
+                    {}, features);
+            Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
+            m_wizard->Pass(EmailSettings);
+            EXPECT_TRUE(Shows(LoadText(IDS_WILL_MAKE_CERTIFICATE)));
+            break;
+        case ReplaceInUse:
+            StartAt(EmailSettingsList, MailUser().Set(L"certificates", L"Office", expired + L"robin@example.com"), {},
+                    features);
+            ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+            m_wizard->Pass(EmailSettings);
+            EXPECT_TRUE(Shows(Stored(L"Spare").thumbprint));
+            break;
+        case FirstSettings:
+            StartAt(EmailSettings, UserWithoutMail(), {}, features);
+            m_wizard->Pass(EmailSettings);
+            break;
+        }
+        m_wizard->Next();
+    };
+    const bool changedFirst = true;
+    const struct
+    {
+        Story story;
+        const wchar_t* call;
+        bool changedFirst = false;
+    } cases[] = {
+        {RenewAddress, L"Mail.CreateCertificate"},          {RenewAddress, L"Mail.AssignCertificate 1"},
+        {RenewAddress, L"Mail.ReleaseCertificate"},         {ReplaceInUse, L"Mail.AssignCertificate 1"},
+        {ReplaceInUse, L"Mail.SaveSettings", changedFirst}, {FirstSettings, L"Mail.SaveSettings"},
+    };
+
+    for (const wchar_t* features : {L"email", L"email, efs"})
+    {
+        const bool beside = features != std::wstring_view(L"email");
+        for (const auto& [story, call, isHalfWay] : cases)
+        {
+            SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << ", " << Narrow(call));
+            play(story, features);
+            const Texts before = KeptMail();
+            GoOnUntil(*m_wizard, ConfirmFeatures, GetScenario());
+            Fault{.call = call, .result = E_ACCESSDENIED}.Arm();
+            m_wizard->Pass(ConfirmFeatures);
+            m_wizard->ExpectPage(Finish);
+            EXPECT_EQ(m_wizard->TextOf(IDC_FINISH_TITLE), LoadText(IDS_FINISH_FAILED_TITLE));
+            const std::wstring summary = m_wizard->TextOf(IDC_FINISH_SUMMARY);
+            EXPECT_TRUE(Mentions(summary, LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_DONE_SECURE_EMAIL)));
+            EXPECT_TRUE(Mentions(summary, LoadText(IDS_FAILURE_REASON) + TextOfCode(E_ACCESSDENIED)));
+            if (beside && story == RenewAddress && !isHalfWay)
+            {
+                m_wizard->TakePicture(L"email-failed-beside-folder");
+            }
+            m_wizard->Finish();
+            EXPECT_TRUE(Fault::WasMet());
+            EXPECT_EQ(KeptMail(), before);
+            const bool folderKept = CertificateFor(ProviderStore().Read(), CertUsage::FileEncryption).has_value();
+            EXPECT_EQ(folderKept, beside && !isHalfWay);
+            EXPECT_TRUE(LeftNothingOpen());
+        }
+
+        // The settings have been saved with their new certificate, and the old one stays in use for nothing.
+        SCOPED_TRACE(Narrow(features));
+        play(ReplaceInUse, features);
+        GoOnUntil(*m_wizard, ConfirmFeatures, GetScenario());
+        Fault{.call = L"Mail.ReleaseCertificate", .fromThenOn = true}.Arm();
+        Confirm();
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
+        EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Office", L"Shared", L"Spare"}));
     }
 }
 

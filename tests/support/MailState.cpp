@@ -51,3 +51,14 @@ Texts MailSubjects(LONG usage)
     std::ranges::sort(subjects);
     return subjects;
 }
+
+Texts KeptMail()
+{
+    Texts state = SavedMailSettings();
+    for (const LONG usage : {MailUsage::SignAndEncrypt, MailUsage::Publish})
+    {
+        state.push_back(L"-");
+        std::ranges::copy(MailSubjects(usage), std::back_inserter(state));
+    }
+    return state;
+}

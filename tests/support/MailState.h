@@ -17,3 +17,5 @@
 [[nodiscard]] Texts SavedMailSettings();
 // Those that are assigned to a MailUsage, sorted. One that the provider has made has its address for a subject.
 [[nodiscard]] Texts MailSubjects(LONG usage);
+// All of it: the settings, then after a "-" the certificates in use, then after another those that are published.
+[[nodiscard]] Texts KeptMail();

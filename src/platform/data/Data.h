@@ -194,6 +194,8 @@ public:
     void Set2048BitKey(bool longKey) { m_longKey = longKey; }
     [[nodiscard]] bool HasEFSFailed() const { return m_efsFailed; }
     void SetEFSFailed(bool failed) { m_efsFailed = failed; }
+    [[nodiscard]] bool HasEmailFailed() const { return m_emailFailed; }
+    void SetEmailFailed(bool failed) { m_emailFailed = failed; }
 
     // --- The EFS certificate (DataCertificates.cpp)
 
@@ -340,6 +342,7 @@ private:
     bool m_createEfsCertificate = false;
     bool m_longKey = false;
     bool m_efsFailed = false;
+    bool m_emailFailed = false;
 
     // The EFS certificate.
     [[nodiscard]] Certificate GetCurrentEFSCertificate();

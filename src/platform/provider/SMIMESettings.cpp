@@ -21,6 +21,22 @@ Variant SampleOf(SMIMEField field)
     }
     return {};
 }
+
+// A number goes back in the type in which the record holds it, or a provider that knows only that type would refuse it.
+bool InTypeOf(const Variant& old, Variant& value)
+{
+    if (value.Type() != VT_I4 || old.Type() == VT_I4 || old.Type() == VT_BOOL || !old.AsNumber())
+    {
+        return true;
+    }
+    Variant typed;
+    if (FAILED(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&value.Get()), 0, old.Type())))
+    {
+        return false;
+    }
+    value = std::move(typed);
+    return true;
+}
 } // namespace
 
 // --- Items
@@ -41,7 +57,8 @@ bool CSMIMESettingItem::Read(SMIMEField field, Variant& value) const
 bool CSMIMESettingItem::Write(SMIMEField field, Variant value)
 {
     Variant old;
-    return Read(field, old) && SUCCEEDED(m_record->SetValue(static_cast<LONG>(field), value.Get(), 0));
+    return Read(field, old) && InTypeOf(old, value) &&
+           SUCCEEDED(m_record->SetValue(static_cast<LONG>(field), value.Get(), 0));
 }
 
 bool CSMIMESettingItem::Get(SMIMEField field, std::wstring& text) const
@@ -62,7 +79,7 @@ bool CSMIMESettingItem::Get(SMIMEField field, LONG& number) const
     {
         return false;
     }
-    number = value.Type() == VT_I4 ? value.Get().lVal : 0;
+    number = static_cast<LONG>(value.AsNumber().value_or(0));
     return true;
 }
 

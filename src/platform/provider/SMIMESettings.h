@@ -12,7 +12,8 @@
 // Typed access to one record. Items that are attached to the same record see each other's writes.
 //
 // An accessor answers false when the record lacks the value or the provider refuses, and a getter then leaves its
-// argument alone. A value of another type reads as empty or 0. An item without a record raises ComError(E_POINTER).
+// argument alone. A value of another type reads as empty or 0; a number may come in any integer type, and is written
+// back in the type that it came in. An item without a record raises ComError(E_POINTER).
 class CSMIMESettingItem
 {
 public:
