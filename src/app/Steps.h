@@ -1,7 +1,7 @@
 // The steps of a run, as the header and its tooltip show them. Pages with the same caption are one step.
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 #include "toolkit/Win32.h"
 
 #include <span>

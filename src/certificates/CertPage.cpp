@@ -1,6 +1,7 @@
 #include "certificates/CertPage.h"
 
 #include "certificates/CertificateStatus.h"
+#include "platform/provider/CertificateValidity.h"
 #include "resource/Certificates.h"
 #include "shell/Messages.h"
 
@@ -20,6 +21,12 @@ constexpr const wchar_t* kRowEnd = L"<PARA END>";
 
 // None of the CertStates, for a provider that answers with no number.
 constexpr DWORD kStateNotTold = 0;
+
+// Of a state that ReadCertState has read.
+bool IsFit(DWORD state)
+{
+    return state != CertState::Expired && state != CertState::Unusable;
+}
 } // namespace
 
 CCertPage::CCertPage(const PageContext& context, WizardPageId id, UINT titleId, UINT subtitleId, DWORD helpTopic)
@@ -182,21 +189,24 @@ bool CCertPage::ReadProperty(const Certificate& certificate, LONG id, LONG featu
 bool CCertPage::ReadCertState(const Certificate& certificate, DWORD& state, LONG feature)
 {
     Variant value;
-    const bool read = ReadProperty(certificate, CertProperty::State, feature, value);
-    state = value.AsNumber().value_or(state);
-    return read;
+    if (!ReadProperty(certificate, CertProperty::State, feature, value))
+    {
+        return false;
+    }
+    state = JudgedState(value.AsNumber().value_or(state), certificate);
+    return true;
 }
 
 bool CCertPage::IsUsableForProposal(const Certificate& certificate, LONG feature)
 {
     DWORD state = CertState::Valid;
-    return ReadCertState(certificate, state, feature) && state != CertState::Expired && state != CertState::Unusable;
+    return ReadCertState(certificate, state, feature) && IsFit(state);
 }
 
 std::optional<DWORD> CCertPage::CheckChosenCertificate(const Certificate& certificate, LONG feature)
 {
     DWORD state = CertState::Valid;
-    if (!ReadCertState(certificate, state, feature) || state == CertState::Unusable || state == CertState::Expired)
+    if (!ReadCertState(certificate, state, feature) || !IsFit(state))
     {
         ShowMessage(LoadText(IDS_CERTIFICATE_NOT_VALID), SeverityError);
         return std::nullopt;

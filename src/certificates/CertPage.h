@@ -45,7 +45,8 @@ protected:
     // False also when an earlier error is queued. The hint is written only for a certificate without its key.
     [[nodiscard]] bool GetCertStatusText(const Certificate& certificate, LONG feature, std::wstring& status,
                                          std::wstring& hint);
-    // A CertState.
+    // A CertState, as the provider tells it unless the certificate's dates say that it has expired or is not valid
+    // yet. `state` is what the provider's answer without a number stands for, and stays as it was after a failure.
     [[nodiscard]] bool ReadCertState(const Certificate& certificate, DWORD& state, LONG feature);
     // Whether a certificate of the provider's may be proposed: one that has expired or lost its key would only be
     // refused on Next. False also when its state cannot be read.

@@ -6,13 +6,11 @@
 
 CertificateStatus StatusOf(DWORD state, DATE now, std::optional<DATE> validTo)
 {
-    // The provider may have judged it by another clock, or before it ended.
-    const bool hasEnded = validTo && SecondsBetween(now, *validTo) < 0;
     if (state == CertState::Unusable)
     {
         return {IDS_STATUS_UNUSABLE};
     }
-    if (state == CertState::Expired || hasEnded)
+    if (state == CertState::Expired)
     {
         return {IDS_STATUS_EXPIRED};
     }

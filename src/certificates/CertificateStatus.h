@@ -13,6 +13,6 @@ struct CertificateStatus
     bool operator==(const CertificateStatus&) const = default;
 };
 
-// For a certificate whose key is at hand: its CertState, unless its validity has ended. `validTo` is empty when it
-// cannot be read.
+// For a certificate whose key is at hand, by its state as JudgedState tells it. `validTo`, which counts the days left
+// of one that expires soon, is empty when it cannot be read.
 [[nodiscard]] CertificateStatus StatusOf(DWORD state, DATE now, std::optional<DATE> validTo);

@@ -1,6 +1,7 @@
 #include "certificates/EmailRows.h"
 
 #include "base/CustString.h"
+#include "platform/provider/CertificateValidity.h"
 #include "resource/SecureEmail.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ private:
             throw HResultError(result);
         }
         const std::optional<DWORD> number = state.AsNumber();
-        return number ? LoadText(CertificateStateTextId(*number)) : std::move(text);
+        return number ? LoadText(CertificateStateTextId(JudgedState(*number, certificate))) : std::move(text);
     }
 
     void AddMissingCertificates()

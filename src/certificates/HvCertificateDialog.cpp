@@ -4,6 +4,7 @@
 #include "base/CustString.h"
 #include "base/Files.h"
 #include "com/ErrorCodes.h"
+#include "platform/provider/CertificateValidity.h"
 #include "resource/CertificateDialog.h"
 #include "resource/Certificates.h"
 #include "resource/Common.h"
@@ -280,14 +281,10 @@ void CHvCertificateDialog::OnClickedUse()
 
 bool CHvCertificateDialog::ConfirmValidity(const Certificate& certificate)
 {
-    DATE validTo = 0;
-    DATE validFrom = 0;
-    const HRESULT read = ResultOf([&] {
-        validTo = certificate.ValidTo();
-        validFrom = certificate.ValidFrom();
-    });
+    CertificateDates dates{};
+    const HRESULT read = ResultOf([&] { dates = DatesOf(certificate); });
     const DATE now = LocalNow();
-    if (FAILED(read) || SecondsBetween(now, validTo) < 0 || SecondsBetween(validFrom, now) < 0)
+    if (FAILED(read) || !IsWithinValidity(dates, now))
     {
         ShowMessage(IDS_CERTIFICATE_NOT_VALID, MB_ICONSTOP);
         return false;
@@ -296,7 +293,7 @@ bool CHvCertificateDialog::ConfirmValidity(const Certificate& certificate)
     const std::optional<DWORD> warningDays = GetPolicy(IsForMail() ? Policy::EmailCertificateExpirationWarningOccurrence
                                                                    : Policy::EFSCertificateExpirationWarningOccurrence)
                                                  .AsNumber();
-    const bool expiresSoon = warningDays && static_cast<DWORD>(DaysBetween(now, validTo)) <= *warningDays;
+    const bool expiresSoon = warningDays && static_cast<DWORD>(DaysBetween(now, dates.to)) <= *warningDays;
     return !expiresSoon || Confirm(IDS_CERTIFICATE_EXPIRING_QUESTION);
 }
 

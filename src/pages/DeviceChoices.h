@@ -2,7 +2,7 @@
 // nothing is left over from an earlier one.
 #pragma once
 
-#include "platform/data/PageSwitch.h"
+#include "platform/wizard/PageSwitch.h"
 
 #include <map>
 

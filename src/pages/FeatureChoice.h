@@ -2,7 +2,7 @@
 #pragma once
 
 #include "com/ProviderValues.h"
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 
 #include <map>
 #include <vector>

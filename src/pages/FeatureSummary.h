@@ -1,7 +1,7 @@
 // What the confirmation of the features says, as a function of what is planned.
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // What the finish page says, as a function of what happened.
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/PageSwitch.h"
+#include "platform/wizard/PageSwitch.h"
 #include "shell/ToolTipWnd.h"
 #include "toolkit/Handles.h"
 #include "toolkit/PropertySheet.h"

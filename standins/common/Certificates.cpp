@@ -12,6 +12,7 @@ constexpr const wchar_t* kEncoded = L"certificate.";
 constexpr const wchar_t* kKeeper = L"certificate-keeper.";
 constexpr const wchar_t* kTpmContainer = L"key.container.";
 constexpr const wchar_t* kOtherContainer = L"other-container.";
+constexpr const wchar_t* kJudgedDay = L"certificate-judged.";
 
 std::wstring ContainerName(KeyKeeper keeper, const std::wstring& thumbprint)
 {
@@ -36,12 +37,12 @@ DWORD StoredCertificate::State(LONG feature) const
                                            ? Policy::EFSCertificateExpirationWarningOccurrence
                                            : Policy::EmailCertificateExpirationWarningOccurrence,
                                        warningDays));
-    const double daysLeft = DaysUntil(Context().pCertInfo->NotAfter);
+    const double daysLeft = DaysUntil(Context().pCertInfo->NotAfter) - judgedDay;
     if (container.empty())
     {
         return CertState::Unusable;
     }
-    if (daysLeft < 0 || DaysUntil(Context().pCertInfo->NotBefore) > 0)
+    if (daysLeft < 0 || DaysUntil(Context().pCertInfo->NotBefore) - judgedDay > 0)
     {
         return CertState::Expired;
     }
@@ -57,7 +58,8 @@ std::optional<StoredCertificate> FindCertificate(const Values& state, const std:
     const auto keeper = static_cast<KeyKeeper>(state.Number(kKeeper + thumbprint));
     return StoredCertificate{
         thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)),
-        std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint))))};
+        std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint)))),
+        static_cast<int>(state.Number(kJudgedDay + thumbprint))};
 }
 
 std::vector<StoredCertificate> ListCertificates(const Values& state)
@@ -108,11 +110,15 @@ void StoreCertificate(Values& state, const StoredCertificate& certificate)
     state[kEncoded + certificate.thumbprint] = ToHex({context.pbCertEncoded, context.cbCertEncoded});
     state.SetNumber(kKeeper + certificate.thumbprint, static_cast<DWORD>(certificate.keeper));
     state[ContainerName(certificate.keeper, certificate.thumbprint)] = certificate.container;
+    if (certificate.judgedDay != 0)
+    {
+        state.SetNumber(kJudgedDay + certificate.thumbprint, static_cast<DWORD>(certificate.judgedDay));
+    }
 }
 
 void RemoveCertificate(Values& state, const std::wstring& thumbprint)
 {
-    for (const wchar_t* prefix : {kEncoded, kKeeper, kTpmContainer, kOtherContainer})
+    for (const wchar_t* prefix : {kEncoded, kKeeper, kTpmContainer, kOtherContainer, kJudgedDay})
     {
         state.erase(prefix + thumbprint);
     }

@@ -38,6 +38,9 @@ struct StoredCertificate
     KeyKeeper keeper;
     std::wstring container; // empty: the key is gone, as the TPM's are with the user key
     std::shared_ptr<UniqueCertificate> context;
+    // The day, counted from today, as on which the provider judges its dates: as a provider does whose clock is wrong,
+    // or that answers what it noted then.
+    int judgedDay = 0;
 };
 
 // In the order of their subjects.

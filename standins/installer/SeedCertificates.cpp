@@ -53,8 +53,9 @@ void Seed(Values& state, const std::wstring& subject, const Values& traits, cons
     if (traits.contains(L"no-key"))
     {
         certificate.container.clear();
-        StoreCertificate(state, certificate);
     }
+    certificate.judgedDay = static_cast<int>(traits.Number(L"judged"));
+    StoreCertificate(state, certificate);
     for (const auto& [trait, usage] :
          {std::pair{L"current", CertUsage::Current}, {L"encrypts", CertUsage::FileEncryption}})
     {

@@ -8,6 +8,7 @@
 //   from <day>, to <day>            counted from today; without them it is valid from today for a year
 //   address <text>, issuer <text>
 //   no-signing, no-key              what it lacks
+//   judged <day>                    the provider judges its dates as on that day, counted from today
 //   token, other-provider           who keeps its key, when not the TPM's cryptographic provider
 //   current, encrypts               it is the user's EFS certificate; Windows encrypts files with it
 // A line without traits stands for no certificate. "certificates = <number>" in [user] adds that many more for EFS.

@@ -157,6 +157,38 @@ TEST_F(EfsCertificatePage, ClosingTheDialogLeavesTheReplacementAsItWas)
     EXPECT_EQ(FinishRun(wizard).Subject(), L"other");
 }
 
+// As from a provider whose clock is wrong, which calls each of them valid.
+TEST_F(EfsCertificatePage, OneOutsideItsDatesIsNeitherKeptNorProposed)
+{
+    const struct
+    {
+        const wchar_t* traits;
+        bool isCurrent;
+    } cases[] = {
+        {L"efs, from -400, to -2, judged -30, current, encrypts", true},
+        {L"efs, from 2, to 300, judged 3, current, encrypts", true},
+        {L"efs, from -400, to -2, judged -30", false},
+        {L"efs, from 2, to 300, judged 3", false},
+    };
+    for (const auto& [traits, isCurrent] : cases)
+    {
+        SCOPED_TRACE(traits);
+        GivenCertificates({{L"stale", traits}});
+        WizardDriver wizard;
+        const std::wstring details = GoToPage(wizard);
+        EXPECT_EQ(Mentions(details, Thumbprint(L"stale")), isCurrent);
+        EXPECT_EQ(Mentions(details, LoadText(IDS_STATUS_EXPIRED)), isCurrent);
+        EXPECT_TRUE(Mentions(details, LoadText(IDS_WILL_MAKE_CERTIFICATE)));
+        wizard.TakePicture(isCurrent ? L"current-outside-its-dates" : L"proposal-outside-its-dates");
+        wizard.Pass(EfsCertificate);
+        if (isCurrent)
+        {
+            wizard.ExpectMessage(LoadText(IDS_EFS_CERTIFICATE_REPLACED));
+        }
+        EXPECT_NE(FinishRun(wizard).Subject(), L"stale");
+    }
+}
+
 // As when the provider answers a list that it does not have.
 TEST_F(EfsCertificatePage, ACurrentListWithoutCertificatesIsNoCertificate)
 {

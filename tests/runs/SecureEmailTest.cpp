@@ -166,6 +166,43 @@ TEST_F(SecureEmail, AnExpiredCertificateIsReplacedByAFitOne)
     EXPECT_EQ(MailSubjects(MailUsage::Publish), Texts{L"Spare"});
 }
 
+// As from a provider whose clock is wrong, which calls them valid.
+TEST_F(SecureEmail, ACertificateOutsideItsDatesIsNeitherKeptNorProposed)
+{
+    const std::wstring ended = L"from -400, to -5, judged -30";
+    const std::wstring early = L"from 2, to 300, judged 3";
+    const struct
+    {
+        std::wstring office, spare;
+        UINT plan;
+        std::wstring saved;
+    } cases[] = {
+        {ended, L"", IDS_WILL_USE_CERTIFICATE, L"Spare, Spare"},
+        {early, L"", IDS_WILL_USE_CERTIFICATE, L"Spare, Spare"},
+        {ended, early, IDS_WILL_MAKE_CERTIFICATE, L"robin@example.com, robin@example.com"},
+    };
+    for (const auto& [office, spare, plan, saved] : cases)
+    {
+        SCOPED_TRACE(office + L" / " + spare);
+        WizardDriver& wizard = StartAt(
+            EmailSettingsList, MailUser()
+                                   .Set(L"certificates", L"Office", L"email, address robin@example.com, " + office)
+                                   .Set(L"certificates", L"Spare", L"email, address robin@example.com, " + spare)
+                                   .Set(L"certificates", L"Club", L"email, address treasurer@club.example, " + office));
+        const ListDriver list(wizard, IDC_EMAIL_LIST);
+        EXPECT_EQ(list.Text(list.RowOf(L"treasurer@club.example"), 2), LoadText(IDS_EMAIL_CERTIFICATE_EXPIRED));
+        ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+        wizard.Pass(EmailSettings);
+        EXPECT_TRUE(Shows(LoadText(IDS_STATUS_EXPIRED)) && Shows(LoadText(plan)));
+        EXPECT_EQ(Shows(Stored(L"Spare").thumbprint), plan == IDS_WILL_USE_CERTIFICATE);
+        wizard.TakePicture(plan == IDS_WILL_USE_CERTIFICATE ? L"current-outside-its-dates"
+                                                            : L"both-outside-their-dates");
+        wizard.Next();
+        Confirm();
+        EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, " + saved + L", 5");
+    }
+}
+
 TEST_F(SecureEmail, AValidCertificateStaysUnlessAnotherIsPicked)
 {
     WizardDriver& wizard = StartAt(EmailSettingsList, MailUser().Set(L"mail-settings", L"Office", L""));

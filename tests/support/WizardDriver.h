@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 #include "tests/support/Desktop.h"
 #include "toolkit/Handles.h"
 

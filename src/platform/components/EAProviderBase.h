@@ -1,7 +1,7 @@
 #pragma once
 
 #include "com/DeviceModule.h"
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 #include "toolkit/Com.h"
 #include "toolkit/Handles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Hashing.h"
-#include "platform/data/PageSwitch.h"
+#include "platform/wizard/PageSwitch.h"
 #include "toolkit/Secret.h"
 
 #include <atomic>

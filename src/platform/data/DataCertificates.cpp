@@ -1,5 +1,6 @@
 // Which certificate the encrypted folder and the secure drives will use.
 #include "platform/data/Data.h"
+#include "platform/provider/CertificateValidity.h"
 
 namespace
 {
@@ -98,14 +99,13 @@ bool CData::CheckEFSCertificateExpiry(const Certificate& certificate, Certificat
 
 CertificateCheck CData::CheckCertificate(const Certificate& certificate, DWORD warningDays)
 {
-    const DATE end = certificate.ValidTo();
-    const DATE start = certificate.ValidFrom();
+    const CertificateDates dates = DatesOf(certificate);
     const DATE now = LocalNow();
-    if (SecondsBetween(now, end) < 0 || SecondsBetween(start, now) < 0)
+    if (!IsWithinValidity(dates, now))
     {
         return {.notValid = true};
     }
-    if (const LONG days = DaysBetween(now, end); warningDays != 0 && static_cast<DWORD>(days) <= warningDays)
+    if (const LONG days = DaysBetween(now, dates.to); warningDays != 0 && static_cast<DWORD>(days) <= warningDays)
     {
         return {.daysLeft = days};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/data/WizardTypes.h"
+#include "platform/wizard/WizardTypes.h"
 
 // The sheet, as the layers below it know it.
 class PageSwitch
