@@ -35,8 +35,10 @@ namespace DriveComponentKey
 {
 constexpr const wchar_t* MostDrives = L"most-drives"; // with that many, it has no page to start with
 constexpr const wchar_t* FreeMegabytes = L"free-megabytes";
-// Present, each is the answer in place of the right one.
+// The answer to the count of pages. Up to eight, that many pages follow one another, the fourth and later ones notes
+// after the three of the drive.
 constexpr const wchar_t* PageCount = L"page-count";
+// Present, each is the answer in place of the right one.
 constexpr const wchar_t* PageClass = L"page-class";
 constexpr const wchar_t* StartPage = L"start-page";
 } // namespace DriveComponentKey

@@ -10,6 +10,8 @@
 
 #include <wincrypt.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr DWORD kSmallestMegabytes = 20;
@@ -23,7 +25,13 @@ constexpr struct
     {L"Name Your Secure Drive", L"You will find the drive under this letter and name."},
     {L"Choose the Size of Your Drive", L"Leave enough room for all that you want to protect."},
     {L"Load Your Secure Drive", L"Choose when the drive is ready for use."},
+    {L"Where Your Drive Is Kept", L"The drive is one file on your own disk."},
+    {L"Who Can Open Your Drive", L"Only your user key opens the drive."},
+    {L"Keep a Copy of Your Drive", L"A copy of the file keeps what is on the drive."},
+    {L"Before You Unload Your Drive", L"Close what you have opened from the drive."},
+    {L"Ready to Make Your Drive", L"The drive is made once you confirm your choices."},
 };
+static_assert(std::size(kTitles) == kMostPages);
 
 BYTE g_activePage = kNamePage;
 
@@ -38,6 +46,13 @@ CLSID ClassOfPage(BYTE page)
 DWORD Configured(const wchar_t* key, DWORD fallback)
 {
     return DriveComponentStore().Read().Number(key, fallback);
+}
+
+// The pages after the load page are notes, as many as the answered count asks for.
+BYTE LastPage()
+{
+    return static_cast<BYTE>(
+        std::clamp<DWORD>(Configured(DriveComponentKey::PageCount, kLoadPage), kLoadPage, kMostPages));
 }
 
 bool HasTooManyDrives()
@@ -132,7 +147,7 @@ public:
 
     STDMETHODIMP GetStartPageBackward(BYTE* page) noexcept override
     {
-        return Journaled(L"Drive.GetStartPageBackward", [&] { *page = HasTooManyDrives() ? 0 : kLoadPage; });
+        return Journaled(L"Drive.GetStartPageBackward", [&] { *page = HasTooManyDrives() ? 0 : LastPage(); });
     }
 
     STDMETHODIMP ActivatePage(BYTE page) noexcept override
@@ -150,7 +165,7 @@ public:
                 return;
             }
             const BYTE onward = g_activePage == kNamePage && Order().choosesSize ? kSizePage : kLoadPage;
-            *page = g_activePage == kLoadPage ? 0 : onward;
+            *page = g_activePage >= kLoadPage ? (g_activePage < LastPage() ? g_activePage + 1 : 0) : onward;
         });
     }
 
@@ -158,7 +173,7 @@ public:
     {
         return Journaled(L"Drive.PreviousPage", [&] {
             const BYTE back = g_activePage == kLoadPage && Order().choosesSize ? kSizePage : kNamePage;
-            *page = g_activePage == kNamePage ? 0 : back;
+            *page = g_activePage > kLoadPage ? g_activePage - 1 : (g_activePage == kNamePage ? 0 : back);
         });
     }
 
@@ -198,7 +213,7 @@ private:
     static HRESULT OnPage(const wchar_t* call, BYTE page, Work work)
     {
         return Journaled(Format(L"%s %d", call, page), [&] {
-            Require(page >= kNamePage && page <= kLoadPage);
+            Require(page >= kNamePage && page <= LastPage());
             work();
         });
     }
@@ -208,7 +223,7 @@ private:
 std::vector<ServerClass> ServerClasses()
 {
     std::vector<ServerClass> classes{{CLSID_PSDWizard, [] { return MakeCom<CComponent>(); }}};
-    for (const BYTE page : {kNamePage, kSizePage, kLoadPage})
+    for (BYTE page = kNamePage; page <= kMostPages; ++page)
     {
         classes.push_back({ClassOfPage(page), [=] { return MakePage(page); }});
     }

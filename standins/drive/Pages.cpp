@@ -6,6 +6,15 @@
 
 namespace
 {
+constexpr const wchar_t* kNotes[] = {
+    L"The drive is kept in a file in your profile folder. Moving or deleting that file takes the drive with it.",
+    L"Nobody else can open the drive, an administrator neither. Whoever has your user key can.",
+    L"Copy the drive's file while the drive is unloaded, and keep the copy where your files cannot be lost with it.",
+    L"A drive that is unloaded while a file on it is open may lose what was last written to that file.",
+    L"Next takes you on to the other features that you chose. The drive is made once you confirm them all.",
+};
+static_assert(std::size(kNotes) == kMostPages - kLoadPage);
+
 // Every change goes into the order at once.
 class CPage : public StandInControl
 {
@@ -32,10 +41,13 @@ private:
             AddField(L"&Size in megabytes:", std::to_wstring(order.chosenMegabytes), DriveControl::Size,
                      {102, 37, 50, 14}, ES_NUMBER);
             break;
-        default:
+        case kLoadPage:
             AddIntro(L"You can use the drive while it is loaded. While it is not, nobody can see what is on it.");
             AddChoice(L"&Load the drive whenever I log on", order.loadAtLogon, DriveControl::LoadAtLogon,
                       {21, 37, 275, 10});
+            break;
+        default:
+            AddIntro(kNotes[m_number - kLoadPage - 1]);
             break;
         }
     }

@@ -22,5 +22,6 @@ struct DriveOrder
 constexpr BYTE kNamePage = 1;
 constexpr BYTE kSizePage = 2;
 constexpr BYTE kLoadPage = 3;
+constexpr BYTE kMostPages = 8; // the notes after the load page included
 
 [[nodiscard]] ComPtr<IOleObject> MakePage(BYTE page);

@@ -1,4 +1,5 @@
 #include "resource/Finish.h"
+#include "standins/common/Certificates.h"
 #include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
@@ -7,6 +8,14 @@ namespace
 {
 class FailingDrive : public InstalledTest
 {
+protected:
+    // The thumbprints of the user's certificate and of the one that encrypts files.
+    static Texts CertificateUsages()
+    {
+        const Values state = ProviderStore().Read();
+        return {state.Text(ProviderKey::CertificateFor(CertUsage::Current)),
+                state.Text(ProviderKey::CertificateFor(CertUsage::FileEncryption))};
+    }
 };
 } // namespace
 
@@ -58,4 +67,30 @@ TEST_F(FailingDrive, KeepsAFeatureThatSucceedsBesideAFailingDrive)
         EXPECT_EQ(Calls({L"Root.Commit", L"Root.Rollback"}), Texts{L"Root.CommitTransaction"});
         EXPECT_TRUE(LeftNothingOpen());
     }
+}
+
+// A device whose module is missing has nothing done for it, so a failing drive leaves no feature that its certificate
+// could serve.
+TEST_F(FailingDrive, KeepsNoCertificateForItBesideADeviceWithoutItsModule)
+{
+    Given(LoadScenario(L"biometric-user")
+              .Set(L"policies", L"EnhancedAuthenticationViaBasicUserPassphrase", L"1")
+              .Set(L"servers", L"standin-biometric.dll", L"0")
+              .Set(L"drive component", DriveComponentKey::FreeMegabytes, L"1")
+              .Set(L"certificates", L"Robin Ashby", L"efs, from -200, to 500, encrypts")
+              .Set(L"certificates", L"Robin Ashby (expiring)", L"efs, from -360, to 5, current")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"proof", L"passphrase"));
+    const Texts before = CertificateUsages();
+    const RunReport report = PlayWizard(GetScenario(), L"/CfgFeatures");
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    for (const UINT line : {IDS_FAILED_SECURE_DRIVE, IDS_DEVICE_MODULE_MISSING})
+    {
+        EXPECT_TRUE(Mentions(report.summary, LoadText(line))) << Narrow(report.summary);
+    }
+    EXPECT_EQ(Calls({L"Drive.Execute"}).size(), 1U) << "the drive got as far as its operation";
+    EXPECT_EQ(Calls({L"Root.Commit"}), Texts{});
+    EXPECT_EQ(Calls({L"CertStore.SetCertificateUsage"}).size(), 2U) << "the certificate was assigned afresh";
+    EXPECT_EQ(CertificateUsages(), before) << "and that was taken back";
+    EXPECT_TRUE(LeftNothingOpen());
 }

@@ -27,12 +27,8 @@ struct Story
 };
 
 // Between them, these runs show every page of the wizard but these: a backup device that is no smart card, the count of
-// devices, the certificate request, the secure-drive pages that the stand-in component does not have, and the change
-// of a PIN or an enrollment.
-const WizardPageId kUnreached[] = {BackupEnrollment,     DeviceCount,          CertificateRequest,
-                                   SecureDrivePageId(4), SecureDrivePageId(5), SecureDrivePageId(6),
-                                   SecureDrivePageId(7), LastSecureDrive,      ChangePin,
-                                   ChangeEnrollment};
+// devices, the certificate request, and the change of a PIN or an enrollment.
+const WizardPageId kUnreached[] = {BackupEnrollment, DeviceCount, CertificateRequest, ChangePin, ChangeEnrollment};
 
 const Story kStories[] = {
     {L"new-user",
@@ -53,7 +49,10 @@ const Story kStories[] = {
     {L"biometric-user", L"/BackupAuthToken", {}},
     {L"smart-card-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
     {L"biometric-user", L"/SyncSecret", {{L"user", L"pending", L"new-device"}}},
-    {L"password-user", L"/CreatePSD", {}, {{SecureDrivePageId(1), DriveControl::ChooseSize}}},
+    {L"password-user",
+     L"/CreatePSD",
+     {{L"drive component", DriveComponentKey::PageCount, L"8"}},
+     {{SecureDrivePageId(1), DriveControl::ChooseSize}}},
     {L"password-user", L"/ForceInit", {}},
     {L"password-user", L"/CfgFeatures", {{L"choices", L"features", L"email"}}},
     {L"smart-card-user", L"/PWDReset", {{L"choices", L"proof", L"passphrase"}}},

@@ -81,6 +81,34 @@ TEST_F(DriveRun, FollowsTheComponentsPagesAndMakesTheDrive)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
+// Of the pages after the load page, each leads to the next, and the last both to the confirmation and back from it.
+TEST_F(DriveRun, FollowsAComponentThroughAllEightPages)
+{
+    Given(LoadScenario(L"password-user").Set(L"drive component", DriveComponentKey::PageCount, L"8"));
+    WizardDriver wizard(kCreateDrive);
+    GoOnUntil(wizard, kNamePage, GetScenario());
+    wizard.Pass(kNamePage);
+    for (int number = 3; number <= kMostSecureDrivePages; ++number)
+    {
+        wizard.Pass(SecureDrivePageId(number));
+    }
+    wizard.ExpectPage(ConfirmFeatures);
+    for (int number = kMostSecureDrivePages; number >= 3; --number)
+    {
+        wizard.Back();
+        wizard.ExpectPage(SecureDrivePageId(number));
+    }
+    wizard.Back();
+    wizard.ExpectPage(kNamePage);
+
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Pass(ConfirmFeatures);
+    wizard.ExpectPage(Finish);
+    wizard.Finish();
+    EXPECT_EQ(Drives(), (Texts{L"P", L"Q"}));
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
 TEST_F(DriveRun, FinishesTheOperationBeforeItQuitsOrCloses)
 {
     for (const UINT request : {WM_QUIT, WM_CLOSE})

@@ -1,6 +1,7 @@
 #include "tests/sweep/Stories.h"
 
 #include "resource/Common.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
@@ -114,11 +115,15 @@ Texts JudgeKey(const Story& story, const Change& change)
     return std::ranges::any_of(story.secrets, opens) ? Texts{} : Texts{L"no secret opens the key"};
 }
 
-// What cannot be ended or taken back, because that very call fails, is not held against the wizard.
-Texts JudgeLeftovers()
+// What cannot be ended or taken back, because that very call fails, is not held against the wizard, as long as the
+// user has been told of a password that the cryptographic provider still holds.
+Texts JudgeLeftovers(const RunReport& run)
 {
     Texts complaints = Calls({L"Leaked"});
-    if (HasFailed({L"Csp.ClearPin"}))
+    const bool toldOfPassword = std::ranges::any_of(run.messages, [](const std::wstring& message) {
+        return Contains(message, LoadText(IDS_PASSWORD_NOT_TAKEN_BACK));
+    });
+    if (HasFailed({L"Csp.ClearPin"}) && toldOfPassword)
     {
         std::erase_if(complaints, [](const std::wstring& leak) { return Contains(leak, L"password"); });
     }
@@ -157,7 +162,7 @@ bool Change::Touches(const std::wstring& prefix) const
 Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change)
 {
     Texts complaints = JudgeKey(story, change);
-    std::ranges::copy(JudgeLeftovers(), std::back_inserter(complaints));
+    std::ranges::copy(JudgeLeftovers(run), std::back_inserter(complaints));
 
     // An exception's code has the error severity and no facility; abort() ends with 3.
     constexpr DWORD kFacilityAndSeverity = 0xFFFF0000;
