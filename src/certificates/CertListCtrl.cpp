@@ -91,7 +91,8 @@ void CCertListCtrl::FillRows(const std::vector<CertRow>& rows)
     for (const CertRow& row : rows)
     {
         m_records.push_back(row.info);
-        AddRow(row.cells, std::ssize(m_records) - 1, static_cast<int>(row.keyState));
+        // Its looks come from its record alone.
+        AddWholeRow(row.cells, std::ssize(m_records) - 1, static_cast<int>(row.keyState));
     }
     if (!rows.empty())
     {
