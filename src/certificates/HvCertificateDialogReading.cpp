@@ -177,12 +177,13 @@ bool CHvCertificateDialog::ReadCategory(LONG category)
 
 // --- Rows
 
-// The dialog goes on without a certificate whose calls fail, and without a collection that cannot be walked.
+// The dialog goes on without a certificate whose calls fail, and with what it read of a collection whose walk fails.
 void CHvCertificateDialog::ForEachOfAddress(const CertificateCollection& collection,
                                             const std::function<void(const Certificate&)>& visit) const
 {
     std::vector<Certificate> certificates;
-    std::ignore = ResultOf([&] { certificates = collection.All(); });
+    std::ignore = ResultOf(
+        [&] { collection.ForEach([&](Certificate certificate) { certificates.push_back(std::move(certificate)); }); });
     for (const Certificate& certificate : certificates)
     {
         std::ignore = ResultOf([&] {

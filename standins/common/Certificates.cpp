@@ -4,6 +4,7 @@
 #include "standins/common/StandIn.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -17,11 +18,35 @@ std::wstring ContainerName(KeyKeeper keeper, const std::wstring& thumbprint)
 {
     return (keeper == KeyKeeper::OtherProvider ? kOtherContainer : kTpmContainer) + thumbprint;
 }
+
+// Every list of the certificates would otherwise decode each of them anew. Keyed by what is stored, so a certificate
+// that is stored again differently is decoded again.
+std::shared_ptr<UniqueCertificate> Decoded(const std::wstring& encoded)
+{
+    static std::mutex mutex;
+    static std::map<std::wstring, std::shared_ptr<UniqueCertificate>> decoded;
+    {
+        const std::scoped_lock lock(mutex);
+        if (const auto found = decoded.find(encoded); found != decoded.end())
+        {
+            return found->second;
+        }
+    }
+    auto certificate = std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(encoded)));
+    const std::scoped_lock lock(mutex);
+    return decoded.try_emplace(encoded, std::move(certificate)).first->second;
+}
 } // namespace
+
+const CERT_CONTEXT& StoredCertificate::Context() const
+{
+    Require(context != nullptr, decoding);
+    return *context->Get();
+}
 
 bool StoredCertificate::HasPurpose(const wchar_t* oid) const
 {
-    return std::ranges::count(PurposesOf(Context()), oid) != 0;
+    return context && std::ranges::count(PurposesOf(Context()), oid) != 0;
 }
 
 DWORD StoredCertificate::KeyLength() const
@@ -55,9 +80,10 @@ std::optional<StoredCertificate> FindCertificate(const Values& state, const std:
         return std::nullopt;
     }
     const auto keeper = static_cast<KeyKeeper>(state.Number(kKeeper + thumbprint));
-    return StoredCertificate{
-        thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)),
-        std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint))))};
+    StoredCertificate certificate{thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)), nullptr};
+    // One that cannot be decoded is still handed out, as a store would: only what is read of it fails.
+    certificate.decoding = ResultOf([&] { certificate.context = Decoded(state.Text(kEncoded + thumbprint)); });
+    return certificate;
 }
 
 std::vector<StoredCertificate> ListCertificates(const Values& state)
@@ -68,7 +94,9 @@ std::vector<StoredCertificate> ListCertificates(const Values& state)
         if (name.starts_with(kEncoded))
         {
             const StoredCertificate certificate = FindCertificate(state, name.substr(wcslen(kEncoded))).value();
-            bySubject.emplace(certificate.Subject(), certificate);
+            constexpr wchar_t kAfterAllNames = 0xFFFF;
+            bySubject.emplace(certificate.context ? certificate.Subject() : std::wstring(1, kAfterAllNames),
+                              certificate);
         }
     }
     std::vector<StoredCertificate> certificates;
@@ -116,6 +144,11 @@ void RemoveCertificate(Values& state, const std::wstring& thumbprint)
     {
         state.erase(prefix + thumbprint);
     }
+}
+
+void DamageCertificate(Values& state, const std::wstring& thumbprint)
+{
+    state[kEncoded + thumbprint] = L"3082FFFF"; // a sequence that claims more bytes than follow
 }
 
 bool IsCertificateUsed(const Values& state, const std::wstring& thumbprint)

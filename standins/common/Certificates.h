@@ -26,9 +26,13 @@ namespace ProviderKey
 
 struct StoredCertificate
 {
-    [[nodiscard]] const CERT_CONTEXT& Context() const { return *context->Get(); }
+    // Raises the failure to decode it, for one that cannot be decoded.
+    [[nodiscard]] const CERT_CONTEXT& Context() const;
+    // What the journal calls it: its subject, or the thumbprint under which it is kept when it cannot be decoded.
+    [[nodiscard]] std::wstring Label() const { return context ? Subject() : thumbprint; }
     [[nodiscard]] std::wstring Subject() const { return NameOf(Context(), CERT_NAME_SIMPLE_DISPLAY_TYPE); }
     [[nodiscard]] std::wstring Address() const { return NameOf(Context(), CERT_NAME_EMAIL_TYPE); }
+    // None for one that cannot be decoded.
     [[nodiscard]] bool HasPurpose(const wchar_t* oid) const;
     [[nodiscard]] DWORD KeyLength() const;
     // A CertState, by the warning period of a CertFeature.
@@ -36,11 +40,12 @@ struct StoredCertificate
 
     std::wstring thumbprint;
     KeyKeeper keeper;
-    std::wstring container; // empty: the key is gone, as the TPM's are with the user key
-    std::shared_ptr<UniqueCertificate> context;
+    std::wstring container;                     // empty: the key is gone, as the TPM's are with the user key
+    std::shared_ptr<UniqueCertificate> context; // null when it cannot be decoded
+    HRESULT decoding = S_OK;                    // and why
 };
 
-// In the order of their subjects.
+// In the order of their subjects; those that cannot be decoded come last.
 [[nodiscard]] std::vector<StoredCertificate> ListCertificates(const Values& state);
 [[nodiscard]] std::optional<StoredCertificate> FindCertificate(const Values& state, const std::wstring& thumbprint);
 // The first with that subject. Raises CRYPT_E_NOT_FOUND.
@@ -52,5 +57,7 @@ StoredCertificate AddCertificate(Values& state, const CertificateRequest& reques
                                  KeyKeeper keeper = KeyKeeper::Tpm);
 void StoreCertificate(Values& state, const StoredCertificate& certificate);
 void RemoveCertificate(Values& state, const std::wstring& thumbprint);
+// Keeps bytes in its place that cannot be decoded, as a damaged store would hold.
+void DamageCertificate(Values& state, const std::wstring& thumbprint);
 // Whether any value of the state names it.
 [[nodiscard]] bool IsCertificateUsed(const Values& state, const std::wstring& thumbprint);

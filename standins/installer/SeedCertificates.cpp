@@ -55,6 +55,10 @@ void Seed(Values& state, const std::wstring& subject, const Values& traits, cons
         certificate.container.clear();
         StoreCertificate(state, certificate);
     }
+    if (traits.contains(L"undecodable"))
+    {
+        DamageCertificate(state, certificate.thumbprint);
+    }
     for (const auto& [trait, usage] :
          {std::pair{L"current", CertUsage::Current}, {L"encrypts", CertUsage::FileEncryption}})
     {

@@ -10,5 +10,6 @@
 //   no-signing, no-key              what it lacks
 //   token, other-provider           who keeps its key, when not the TPM's cryptographic provider
 //   current, encrypts               it is the user's EFS certificate; Windows encrypts files with it
+//   undecodable                     the provider keeps bytes in its place that cannot be decoded
 // A line without traits stands for no certificate. "certificates = <number>" in [user] adds that many more for EFS.
 void SeedCertificates(const Scenario& scenario);
