@@ -4,7 +4,6 @@
 #include "standins/common/StandIn.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace
 {
@@ -19,23 +18,6 @@ std::wstring ContainerName(KeyKeeper keeper, const std::wstring& thumbprint)
     return (keeper == KeyKeeper::OtherProvider ? kOtherContainer : kTpmContainer) + thumbprint;
 }
 
-// Every list of the certificates would otherwise decode each of them anew. Keyed by what is stored, so a certificate
-// that is stored again differently is decoded again.
-std::shared_ptr<UniqueCertificate> Decoded(const std::wstring& encoded)
-{
-    static std::mutex mutex;
-    static std::map<std::wstring, std::shared_ptr<UniqueCertificate>> decoded;
-    {
-        const std::scoped_lock lock(mutex);
-        if (const auto found = decoded.find(encoded); found != decoded.end())
-        {
-            return found->second;
-        }
-    }
-    auto certificate = std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(encoded)));
-    const std::scoped_lock lock(mutex);
-    return decoded.try_emplace(encoded, std::move(certificate)).first->second;
-}
 } // namespace
 
 const CERT_CONTEXT& StoredCertificate::Context() const
@@ -82,7 +64,10 @@ std::optional<StoredCertificate> FindCertificate(const Values& state, const std:
     const auto keeper = static_cast<KeyKeeper>(state.Number(kKeeper + thumbprint));
     StoredCertificate certificate{thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)), nullptr};
     // One that cannot be decoded is still handed out, as a store would: only what is read of it fails.
-    certificate.decoding = ResultOf([&] { certificate.context = Decoded(state.Text(kEncoded + thumbprint)); });
+    certificate.decoding = ResultOf([&] {
+        certificate.context =
+            std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint))));
+    });
     return certificate;
 }
 
