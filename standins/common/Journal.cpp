@@ -5,6 +5,7 @@
 #include "toolkit/Text.h"
 
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -65,15 +66,16 @@ public:
 
     [[nodiscard]] SharedState& State() const { return *m_view; }
 
+    // At the place that the line has taken, through this process's own file pointer: a write at a place given with
+    // the call costs six times as much under Wine.
     void Append(const std::string& bytes) const
     {
-        const auto size = static_cast<LONG64>(bytes.size());
-        OVERLAPPED place{};
-        const LONG64 offset = InterlockedExchangeAdd64(&m_view->journalLength, size);
-        place.Offset = static_cast<DWORD>(offset);
-        place.OffsetHigh = static_cast<DWORD>(offset >> 32); // NOLINT(readability-magic-numbers): the high half
+        LARGE_INTEGER place{};
+        place.QuadPart = InterlockedExchangeAdd64(&m_view->journalLength, static_cast<LONG64>(bytes.size()));
         DWORD written = 0;
-        ThrowLastErrorIf(!WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &place));
+        const std::scoped_lock pointer(m_pointer);
+        ThrowLastErrorIf(!SetFilePointerEx(m_file.Get(), place, nullptr, FILE_BEGIN) ||
+                         !WriteFile(m_file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     }
 
 private:
@@ -84,7 +86,8 @@ private:
 
     UniqueHandle m_section;
     std::unique_ptr<SharedState, Unmap> m_view;
-    UniqueHandle m_file; // kept open: opening it costs ten times the write
+    UniqueHandle m_file;          // kept open: opening it costs ten times the write
+    mutable std::mutex m_pointer; // the threads of a process share the file pointer
 };
 
 // Each module of the stand-ins has its own, for as long as it is loaded.
