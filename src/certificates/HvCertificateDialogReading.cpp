@@ -214,11 +214,12 @@ std::vector<CertRow> CHvCertificateDialog::BuildRows(const wchar_t* purposeOid)
     }
 
     std::vector<CertRow> rows;
+    PurposeNames names;
     for (const sCertInfo& info : records)
     {
         // A row is added whole or not at all.
         std::ignore = ResultOf([&] {
-            if (auto cells = BuildRowCells(info, purposeOid))
+            if (auto cells = BuildRowCells(info, purposeOid, names))
             {
                 rows.push_back({info, std::move(*cells), ReadKeyState(info.certificate)});
             }
