@@ -71,14 +71,16 @@ std::optional<StoredCertificate> FindCertificate(const Values& state, const std:
     return certificate;
 }
 
-std::vector<StoredCertificate> ListCertificates(const Values& state)
+std::vector<StoredCertificate> ListCertificates(const Values& state,
+                                                const std::function<bool(const std::wstring& thumbprint)>& wanted)
 {
     std::multimap<std::wstring, StoredCertificate> bySubject;
     for (const auto& [name, value] : state)
     {
-        if (name.starts_with(kEncoded))
+        const std::wstring thumbprint = name.starts_with(kEncoded) ? name.substr(wcslen(kEncoded)) : L"";
+        if (!thumbprint.empty() && (!wanted || wanted(thumbprint)))
         {
-            const StoredCertificate certificate = FindCertificate(state, name.substr(wcslen(kEncoded))).value();
+            const StoredCertificate certificate = FindCertificate(state, thumbprint).value();
             constexpr wchar_t kAfterAllNames = 0xFFFF;
             bySubject.emplace(certificate.context ? certificate.Subject() : std::wstring(1, kAfterAllNames),
                               certificate);

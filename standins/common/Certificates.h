@@ -5,6 +5,7 @@
 #include "standins/common/ProviderStore.h"
 #include "standins/common/X509.h"
 
+#include <functional>
 #include <memory>
 
 // Who keeps a certificate's private key.
@@ -45,8 +46,10 @@ struct StoredCertificate
     HRESULT decoding = S_OK;                    // and why
 };
 
-// In the order of their subjects; those that cannot be decoded come last.
-[[nodiscard]] std::vector<StoredCertificate> ListCertificates(const Values& state);
+// In the order of their subjects; those that cannot be decoded come last. Only those whose thumbprint is wanted are
+// decoded.
+[[nodiscard]] std::vector<StoredCertificate> ListCertificates(
+    const Values& state, const std::function<bool(const std::wstring& thumbprint)>& wanted = {});
 [[nodiscard]] std::optional<StoredCertificate> FindCertificate(const Values& state, const std::wstring& thumbprint);
 // The first with that subject. Raises CRYPT_E_NOT_FOUND.
 [[nodiscard]] StoredCertificate CertificateNamed(const Values& state, const std::wstring& subject);
