@@ -26,15 +26,12 @@ std::wstring DateText(DATE date)
     return text.Text();
 }
 
-// A purpose that Windows has no name for is shown by its number.
-std::wstring PurposesText(const std::vector<std::wstring>& oids)
+std::wstring PurposesText(const std::vector<std::wstring>& oids, PurposeNames& names)
 {
     std::wstring text;
     for (const std::wstring& oid : oids)
     {
-        const CRYPT_OID_INFO* known =
-            CryptFindOIDInfo(CRYPT_OID_INFO_OID_KEY, Narrow(oid).data(), CRYPT_ENHKEY_USAGE_OID_GROUP_ID);
-        text += (text.empty() ? L"" : L" , ") + (known ? known->pwszName : oid);
+        text += (text.empty() ? L"" : L" , ") + names.Of(oid);
     }
     return text;
 }
@@ -50,7 +47,19 @@ std::wstring KeyProviderText(const sCertInfo& info)
 }
 } // namespace
 
-std::optional<std::vector<std::wstring>> BuildRowCells(const sCertInfo& info, const wchar_t* purposeOid)
+const std::wstring& PurposeNames::Of(const std::wstring& oid)
+{
+    if (const auto found = m_names.find(oid); found != m_names.end())
+    {
+        return found->second;
+    }
+    const CRYPT_OID_INFO* known =
+        CryptFindOIDInfo(CRYPT_OID_INFO_OID_KEY, Narrow(oid).data(), CRYPT_ENHKEY_USAGE_OID_GROUP_ID);
+    return m_names.emplace(oid, known ? known->pwszName : oid).first->second;
+}
+
+std::optional<std::vector<std::wstring>> BuildRowCells(const sCertInfo& info, const wchar_t* purposeOid,
+                                                       PurposeNames& names)
 {
     const Certificate& certificate = info.certificate;
     const std::vector<std::wstring> purposes = certificate.Purposes();
@@ -59,7 +68,7 @@ std::optional<std::vector<std::wstring>> BuildRowCells(const sCertInfo& info, co
         return std::nullopt;
     }
     return std::vector{certificate.Name(CertName::Subject), certificate.Name(CertName::Issuer),
-                       DateText(certificate.ValidTo()), PurposesText(purposes), KeyProviderText(info)};
+                       DateText(certificate.ValidTo()), PurposesText(purposes, names), KeyProviderText(info)};
 }
 
 void CCertListCtrl::InitColumns()
@@ -91,7 +100,8 @@ void CCertListCtrl::FillRows(const std::vector<CertRow>& rows)
     for (const CertRow& row : rows)
     {
         m_records.push_back(row.info);
-        AddRow(row.cells, std::ssize(m_records) - 1, static_cast<int>(row.keyState));
+        // Its looks come from its record alone.
+        AddWholeRow(row.cells, std::ssize(m_records) - 1, static_cast<int>(row.keyState));
     }
     if (!rows.empty())
     {

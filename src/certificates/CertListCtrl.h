@@ -4,6 +4,8 @@
 #include "platform/provider/Certificate.h"
 #include "shell/WizListCtrl.h"
 
+#include <map>
+
 // Whether a certificate's private key is there. It is also the index of its row's image.
 enum class KeyState
 {
@@ -35,8 +37,20 @@ struct CertRow
     KeyState keyState;
 };
 
+// The names that Windows gives purposes, each looked up once: a look-up costs more than the rest of a row. A purpose
+// that Windows has no name for is named by its number.
+class PurposeNames
+{
+public:
+    [[nodiscard]] const std::wstring& Of(const std::wstring& oid);
+
+private:
+    std::map<std::wstring, std::wstring, std::less<>> m_names;
+};
+
 // The texts of a row, or nothing when the certificate lacks the purpose; null stands for any. Raises what fails.
-[[nodiscard]] std::optional<std::vector<std::wstring>> BuildRowCells(const sCertInfo& info, const wchar_t* purposeOid);
+[[nodiscard]] std::optional<std::vector<std::wstring>> BuildRowCells(const sCertInfo& info, const wchar_t* purposeOid,
+                                                                     PurposeNames& names);
 
 // Shows a certificate in each row, and the current one in bold.
 class CCertListCtrl : public CWizListCtrl

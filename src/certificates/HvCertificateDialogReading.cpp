@@ -177,12 +177,13 @@ bool CHvCertificateDialog::ReadCategory(LONG category)
 
 // --- Rows
 
-// The dialog goes on without a certificate whose calls fail, and without a collection that cannot be walked.
+// The dialog goes on without a certificate whose calls fail, and with what it read of a collection whose walk fails.
 void CHvCertificateDialog::ForEachOfAddress(const CertificateCollection& collection,
                                             const std::function<void(const Certificate&)>& visit) const
 {
     std::vector<Certificate> certificates;
-    std::ignore = ResultOf([&] { certificates = collection.All(); });
+    std::ignore = ResultOf(
+        [&] { collection.ForEach([&](Certificate certificate) { certificates.push_back(std::move(certificate)); }); });
     for (const Certificate& certificate : certificates)
     {
         std::ignore = ResultOf([&] {
@@ -213,11 +214,12 @@ std::vector<CertRow> CHvCertificateDialog::BuildRows(const wchar_t* purposeOid)
     }
 
     std::vector<CertRow> rows;
+    PurposeNames names;
     for (const sCertInfo& info : records)
     {
         // A row is added whole or not at all.
         std::ignore = ResultOf([&] {
-            if (auto cells = BuildRowCells(info, purposeOid))
+            if (auto cells = BuildRowCells(info, purposeOid, names))
             {
                 rows.push_back({info, std::move(*cells), ReadKeyState(info.certificate)});
             }

@@ -1,6 +1,7 @@
 #include "toolkit/ListCtrl.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace
@@ -87,6 +88,21 @@ int CListCtrl::AddRow(const std::vector<std::wstring>& cells, LPARAM data, int i
     item.iImage = image;
     const int row = static_cast<int>(SendItem(LVM_INSERTITEMW, item));
     for (size_t column = 0; column < cells.size(); ++column)
+    {
+        SetCellText(row, static_cast<int>(column), cells[column]);
+    }
+    return row;
+}
+
+int CListCtrl::AddWholeRow(const std::vector<std::wstring>& cells, LPARAM data, int image) const
+{
+    // The list puts a row that would come after its end at the end.
+    LVITEMW item = ItemOf(std::numeric_limits<int>::max(), LVIF_PARAM | LVIF_IMAGE | LVIF_TEXT);
+    item.lParam = data;
+    item.iImage = image;
+    item.pszText = const_cast<wchar_t*>(cells.empty() ? L"" : cells.front().c_str());
+    const int row = static_cast<int>(SendItem(LVM_INSERTITEMW, item));
+    for (size_t column = 1; column < cells.size(); ++column)
     {
         SetCellText(row, static_cast<int>(column), cells[column]);
     }

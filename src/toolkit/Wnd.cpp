@@ -6,13 +6,56 @@
 #include "toolkit/Text.h"
 
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <tuple>
+#include <unordered_map>
 
 namespace
 {
-constexpr UINT_PTR kSubclassId = 0;
-constexpr const wchar_t* kObjectProperty = L"CWnd";
 constexpr int kLongestClassName = 256;
+
+// What each window that an object took over had as its procedure, and the object. Found without asking the system:
+// under Wine every look-up of a window's property, as the common controls' subclassing makes two of for each message,
+// is a call to the server.
+struct Binding
+{
+    CWnd* object;     // null once the object has let go while another procedure was put in front of ours
+    WNDPROC previous; // what our procedure hands on to
+};
+
+class Bindings
+{
+public:
+    [[nodiscard]] std::optional<Binding> Find(HWND window) const
+    {
+        const std::shared_lock lock(m_mutex);
+        const auto found = m_bindings.find(window);
+        return found != m_bindings.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+    void Set(HWND window, const Binding& binding)
+    {
+        const std::unique_lock lock(m_mutex);
+        m_bindings[window] = binding;
+    }
+
+    void Erase(HWND window)
+    {
+        const std::unique_lock lock(m_mutex);
+        m_bindings.erase(window);
+    }
+
+private:
+    mutable std::shared_mutex m_mutex;
+    std::unordered_map<HWND, Binding> m_bindings;
+};
+
+Bindings& AllBindings()
+{
+    static Bindings bindings;
+    return bindings;
+}
 } // namespace
 
 CWnd::~CWnd()
@@ -24,7 +67,8 @@ CWnd::~CWnd()
 CWnd* CWnd::FromHandle(HWND window)
 {
     const bool isOurs = window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
-    return isOurs ? static_cast<CWnd*>(GetPropW(window, kObjectProperty)) : nullptr;
+    const std::optional<Binding> binding = isOurs ? AllBindings().Find(window) : std::nullopt;
+    return binding ? binding->object : nullptr;
 }
 
 bool CWnd::PreTranslate(MSG& message)
@@ -43,20 +87,48 @@ bool CWnd::PreTranslate(MSG& message)
 void CWnd::Attach(HWND window)
 {
     Detach();
-    if (!window || !SetWindowSubclass(window, Procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+    if (!window)
     {
         throw HResultError(E_HANDLE);
     }
+    // A window that an earlier object let go of while it could not take our procedure away still has it.
+    if (const std::optional<Binding> earlier = AllBindings().Find(window))
+    {
+        AllBindings().Set(window, {this, earlier->previous});
+    }
+    else
+    {
+        const auto ours = reinterpret_cast<LONG_PTR>(&Procedure);
+        AllBindings().Set(window, {this, nullptr});
+        SetLastError(ERROR_SUCCESS);
+        const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, ours));
+        if (!previous && GetLastError() != ERROR_SUCCESS)
+        {
+            AllBindings().Erase(window);
+            throw HResultError(E_HANDLE);
+        }
+        AllBindings().Set(window, {this, previous});
+    }
     m_window = window;
-    SetPropW(window, kObjectProperty, this);
 }
 
 void CWnd::Detach() noexcept
 {
     if (m_window)
     {
-        RemovePropW(m_window, kObjectProperty);
-        RemoveWindowSubclass(m_window, Procedure, kSubclassId);
+        const std::optional<Binding> binding = AllBindings().Find(m_window);
+        const bool isInFront =
+            GetWindowLongPtrW(m_window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Procedure) && binding;
+        if (isInFront)
+        {
+            SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(binding->previous));
+            AllBindings().Erase(m_window);
+        }
+        else if (binding)
+        {
+            // Another procedure came in front of ours and calls it still, so ours goes on handing messages on.
+            AllBindings().Set(m_window, {nullptr, binding->previous});
+        }
     }
     m_window = nullptr;
     m_owned = false;
@@ -96,16 +168,31 @@ const wchar_t* CWnd::PlainWindowClass()
     return MAKEINTATOM(atom);
 }
 
-LRESULT CALLBACK CWnd::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR object) noexcept
+LRESULT CALLBACK CWnd::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto* self = reinterpret_cast<CWnd*>(object);
+    const std::optional<Binding> binding = AllBindings().Find(window);
+    if (!binding)
+    {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
     if (message == WM_NCDESTROY)
     {
-        self->Detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        if (binding->object)
+        {
+            binding->object->Detach();
+        }
+        AllBindings().Erase(window);
+        return CallWindowProcW(binding->previous, window, message, wParam, lParam);
     }
-    return self->Deliver(message, wParam, lParam);
+    return binding->object ? binding->object->Deliver(message, wParam, lParam)
+                           : CallWindowProcW(binding->previous, window, message, wParam, lParam);
+}
+
+LRESULT CWnd::DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const std::optional<Binding> binding = AllBindings().Find(window);
+    return binding ? CallWindowProcW(binding->previous, window, message, wParam, lParam)
+                   : DefWindowProcW(window, message, wParam, lParam);
 }
 
 INT_PTR CWnd::AttachAndDeliver(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -163,7 +250,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return *answer;
     }
 
-    const LRESULT answer = DefSubclassProc(window, message, wParam, lParam);
+    const LRESULT answer = DefaultProcedure(window, message, wParam, lParam);
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
     {
         if (CWnd* control = FromHandle(reinterpret_cast<HWND>(lParam)))

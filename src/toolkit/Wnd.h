@@ -83,8 +83,9 @@ protected:
     INT_PTR AttachAndDeliver(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR object) noexcept;
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // The procedure that the window had before an object took it over.
+    static LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     Handled Reflect(UINT message, WPARAM wParam, LPARAM lParam);
     void Detach() noexcept;

@@ -18,11 +18,18 @@ std::wstring ContainerName(KeyKeeper keeper, const std::wstring& thumbprint)
 {
     return (keeper == KeyKeeper::OtherProvider ? kOtherContainer : kTpmContainer) + thumbprint;
 }
+
 } // namespace
+
+const CERT_CONTEXT& StoredCertificate::Context() const
+{
+    Require(context != nullptr, decoding);
+    return *context->Get();
+}
 
 bool StoredCertificate::HasPurpose(const wchar_t* oid) const
 {
-    return std::ranges::count(PurposesOf(Context()), oid) != 0;
+    return context && std::ranges::count(PurposesOf(Context()), oid) != 0;
 }
 
 DWORD StoredCertificate::KeyLength() const
@@ -56,21 +63,29 @@ std::optional<StoredCertificate> FindCertificate(const Values& state, const std:
         return std::nullopt;
     }
     const auto keeper = static_cast<KeyKeeper>(state.Number(kKeeper + thumbprint));
-    return StoredCertificate{
-        thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)),
-        std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint)))),
-        static_cast<int>(state.Number(kJudgedDay + thumbprint))};
+    StoredCertificate certificate{thumbprint, keeper, state.Text(ContainerName(keeper, thumbprint)), nullptr};
+    certificate.judgedDay = static_cast<int>(state.Number(kJudgedDay + thumbprint));
+    // One that cannot be decoded is still handed out, as a store would: only what is read of it fails.
+    certificate.decoding = ResultOf([&] {
+        certificate.context =
+            std::make_shared<UniqueCertificate>(DecodeCertificate(FromHex(state.Text(kEncoded + thumbprint))));
+    });
+    return certificate;
 }
 
-std::vector<StoredCertificate> ListCertificates(const Values& state)
+std::vector<StoredCertificate> ListCertificates(const Values& state,
+                                                const std::function<bool(const std::wstring& thumbprint)>& wanted)
 {
     std::multimap<std::wstring, StoredCertificate> bySubject;
     for (const auto& [name, value] : state)
     {
-        if (name.starts_with(kEncoded))
+        const std::wstring thumbprint = name.starts_with(kEncoded) ? name.substr(wcslen(kEncoded)) : L"";
+        if (!thumbprint.empty() && (!wanted || wanted(thumbprint)))
         {
-            const StoredCertificate certificate = FindCertificate(state, name.substr(wcslen(kEncoded))).value();
-            bySubject.emplace(certificate.Subject(), certificate);
+            const StoredCertificate certificate = FindCertificate(state, thumbprint).value();
+            constexpr wchar_t kAfterAllNames = 0xFFFF;
+            bySubject.emplace(certificate.context ? certificate.Subject() : std::wstring(1, kAfterAllNames),
+                              certificate);
         }
     }
     std::vector<StoredCertificate> certificates;
@@ -122,6 +137,11 @@ void RemoveCertificate(Values& state, const std::wstring& thumbprint)
     {
         state.erase(prefix + thumbprint);
     }
+}
+
+void DamageCertificate(Values& state, const std::wstring& thumbprint)
+{
+    state[kEncoded + thumbprint] = L"3082FFFF"; // a sequence that claims more bytes than follow
 }
 
 bool IsCertificateUsed(const Values& state, const std::wstring& thumbprint)

@@ -21,6 +21,9 @@ struct Fault
     [[nodiscard]] static bool WasMet();
 };
 
+// In the stand-ins' folder.
+constexpr const wchar_t* kJournalFileName = L"journal.txt";
+
 void WriteJournal(const std::wstring& line);
 [[nodiscard]] std::vector<std::wstring> ReadJournal();
 void ClearJournal();
@@ -29,10 +32,43 @@ void ClearJournal();
 [[nodiscard]] std::optional<HRESULT> MeetFault(const std::wstring& call);
 void RecordCall(const std::wstring& call, HRESULT result);
 
+// The time that all processes have spent in the outermost calls into the stand-ins, journal and all.
+[[nodiscard]] double MillisecondsInside();
+void AddTimeInside(LONG64 ticks);
+
+// Counts the time of a thread's outermost call into the stand-ins of one module.
+class [[nodiscard]] CallTimer
+{
+public:
+    CallTimer() noexcept
+    {
+        if (s_depth++ == 0)
+        {
+            QueryPerformanceCounter(&m_start);
+        }
+    }
+    CallTimer(const CallTimer&) = delete;
+    CallTimer& operator=(const CallTimer&) = delete;
+    ~CallTimer()
+    {
+        if (--s_depth == 0)
+        {
+            LARGE_INTEGER end{};
+            QueryPerformanceCounter(&end);
+            std::ignore = ResultOf([&] { AddTimeInside(end.QuadPart - m_start.QuadPart); });
+        }
+    }
+
+private:
+    static inline thread_local int s_depth = 0;
+    LARGE_INTEGER m_start{};
+};
+
 // The body of a stand-in's method. `call` is its name, followed by any details that are no secret.
 template <typename Work>
 [[nodiscard]] HRESULT Journaled(const std::wstring& call, Work&& work) noexcept
 {
+    const CallTimer timer;
     return ResultOf([&] {
         const std::optional<HRESULT> fault = MeetFault(call);
         const HRESULT result = fault ? *fault : ResultOf(work);

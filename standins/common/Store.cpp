@@ -74,11 +74,26 @@ std::vector<std::wstring> Values::List(const std::wstring& name) const
 
 Store::Store(const std::wstring& name) : m_path(Format(L"%s\\%s.txt", kStandInFolder, name)) {}
 
-Values Store::Read() const
+namespace
 {
-    const auto lock = LockStores();
+std::optional<std::string> ReadBytes(const std::wstring& path)
+{
+    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
+    {
+        return std::nullopt;
+    }
+    std::string bytes(GetFileSize(file.Get(), nullptr), '\0');
+    DWORD read = 0;
+    ThrowLastErrorIf(!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
+    bytes.resize(read);
+    return bytes;
+}
+
+Values Parse(const std::wstring& text)
+{
     Values values;
-    for (const std::wstring& line : Split(ReadTextFile(m_path).value_or(L""), L'\n'))
+    for (const std::wstring& line : Split(text, L'\n'))
     {
         if (const size_t equals = line.find(L'='); equals != std::wstring::npos)
         {
@@ -86,6 +101,41 @@ Values Store::Read() const
         }
     }
     return values;
+}
+
+// A store of a thousand certificates takes longer to parse than most calls take, and is read by many of them. So each
+// is parsed again only when its bytes have changed.
+class ParsedStores
+{
+public:
+    [[nodiscard]] Values Read(const std::wstring& path)
+    {
+        std::optional<std::string> bytes = ReadBytes(path);
+        if (!bytes)
+        {
+            m_parsed.erase(path);
+            return {};
+        }
+        const auto found = m_parsed.find(path);
+        if (found != m_parsed.end() && found->second.first == *bytes)
+        {
+            return found->second.second;
+        }
+        Values values = Parse(Widen(*bytes));
+        m_parsed[path] = {std::move(*bytes), values};
+        return values;
+    }
+
+private:
+    std::map<std::wstring, std::pair<std::string, Values>> m_parsed;
+};
+} // namespace
+
+Values Store::Read() const
+{
+    const auto lock = LockStores();
+    static ParsedStores parsed; // the lock guards it too
+    return parsed.Read(m_path);
 }
 
 bool Store::IsEmpty() const
@@ -123,15 +173,8 @@ void Store::Set(const std::wstring& name, const std::wstring& value) const
 
 std::optional<std::wstring> ReadTextFile(const std::wstring& path)
 {
-    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file)
-    {
-        return std::nullopt;
-    }
-    std::string bytes(GetFileSize(file.Get(), nullptr), '\0');
-    DWORD read = 0;
-    ThrowLastErrorIf(!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr));
-    return Widen({bytes.data(), read});
+    const std::optional<std::string> bytes = ReadBytes(path);
+    return bytes ? std::optional(Widen(*bytes)) : std::nullopt;
 }
 
 void WriteTextFile(const std::wstring& path, std::wstring_view text)

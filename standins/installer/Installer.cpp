@@ -27,8 +27,20 @@ void RemoveEarlierState()
         RegDeleteTreeW(root, kProductKey);
         RegDeleteTreeW(root, kPolicyKey);
     }
-    ThrowIfFailed(DeleteTreeQuietly(kStandInFolder));
-    ThrowLastErrorIf(!CreateDirectoryW(kStandInFolder, nullptr));
+    // The journal stays, emptied: the stand-ins of running processes keep it open.
+    CreateDirectoryW(kStandInFolder, nullptr);
+    WIN32_FIND_DATAW entry;
+    const UniqueFind search(FindFirstFileW(Format(L"%s\\*", kStandInFolder).c_str(), &entry));
+    for (bool found = static_cast<bool>(search); found; found = FindNextFileW(search.Get(), &entry))
+    {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L".." && !EqualsIgnoringCase(name, kJournalFileName))
+        {
+            ThrowIfFailed(DeleteTreeQuietly(Format(L"%s\\%s", kStandInFolder, name)));
+        }
+    }
+    ClearJournal();
+    Fault::Disarm();
 }
 
 void RegisterProduct()

@@ -56,6 +56,10 @@ void Seed(Values& state, const std::wstring& subject, const Values& traits, cons
     }
     certificate.judgedDay = static_cast<int>(traits.Number(L"judged"));
     StoreCertificate(state, certificate);
+    if (traits.contains(L"undecodable"))
+    {
+        DamageCertificate(state, certificate.thumbprint);
+    }
     for (const auto& [trait, usage] :
          {std::pair{L"current", CertUsage::Current}, {L"encrypts", CertUsage::FileEncryption}})
     {

@@ -32,7 +32,10 @@ void SeedMail(const Scenario& scenario)
         Values thumbprints;
         for (const StoredCertificate& certificate : ListCertificates(state))
         {
-            thumbprints[certificate.Subject()] = certificate.thumbprint;
+            if (certificate.context)
+            {
+                thumbprints[certificate.Subject()] = certificate.thumbprint;
+            }
         }
 
         state[ProviderKey::MailAddress] = mail.Text(L"address");

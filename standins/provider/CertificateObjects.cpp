@@ -180,7 +180,7 @@ class CCertificate : public CAutomationObject
 public:
     explicit CCertificate(const StoredCertificate& certificate)
         : CAutomationObject(
-              L"Certificate", L' ' + certificate.Subject(),
+              L"Certificate", L' ' + certificate.Label(),
               {
                   {L"Thumbprint", [this](LONG) { return Variant::FromText(m_stored.thumbprint); }},
                   {L"GetInfo", [this](LONG which) { return Name(m_stored, which); }},

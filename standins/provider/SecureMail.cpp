@@ -183,11 +183,14 @@ ComPtr<IDispatch> ListFor(const Values& state, LONG id)
     const std::set<std::wstring> assigned = MailCertificates(
         state, id == MailProperty::PublishedCertificates ? MailUsage::Publish : MailUsage::SignAndEncrypt);
 
+    if (id != MailProperty::AvailableCertificates)
+    {
+        return MakeCertificateCollection(
+            ListCertificates(state, [&](const std::wstring& thumbprint) { return assigned.contains(thumbprint); }));
+    }
     std::vector<StoredCertificate> certificates = ListCertificates(state);
     std::erase_if(certificates, [&](const StoredCertificate& certificate) {
-        return id == MailProperty::AvailableCertificates
-                   ? certificate.keeper != KeyKeeper::Tpm || !certificate.HasPurpose(KeyPurposeOid::SecureEmail)
-                   : !assigned.contains(certificate.thumbprint);
+        return certificate.keeper != KeyKeeper::Tpm || !certificate.HasPurpose(KeyPurposeOid::SecureEmail);
     });
     return MakeCertificateCollection(certificates);
 }

@@ -211,6 +211,33 @@ TEST_F(CertificateDialog, LeavesOutAFailingCertificateWithoutShiftingOthers)
     }
 }
 
+TEST_F(CertificateDialog, ShowsWhatItReadOfACollectionWhoseWalkFails)
+{
+    GivenCertificates({{L"A", L"efs"}, {L"B", L"efs"}, {L"C", L"efs"}});
+    Pick([] {});
+    // The walk of the user's certificates comes last, and its last two steps bring C and the end.
+    const auto steps = static_cast<DWORD>(Calls({L"Enumerator.Next"}).size());
+    Fault{.call = L"Enumerator.Next", .nth = steps - 1}.Arm();
+    Pick([&] {
+        EXPECT_EQ(Shown(), (Texts{L"A", L"B"}));
+        EXPECT_EQ(Messages(), Texts{});
+    });
+    EXPECT_TRUE(Fault::WasMet());
+}
+
+TEST_F(CertificateDialog, ListsTheOthersBesideACertificateThatCannotBeDecoded)
+{
+    GivenCertificates({{L"A", L"efs"}, {L"B", L"efs, undecodable"}, {L"C", L"efs"}});
+    const int result = Pick([&] {
+        EXPECT_EQ(Shown(), (Texts{L"A", L"C"}));
+        EXPECT_EQ(Messages(), Texts{});
+        Select(L"C");
+        Click(IDC_CERT_USE);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Picked(), L"C");
+}
+
 TEST_F(CertificateDialog, ShowsOddNamesInTheirOwnRows)
 {
     const Texts names{L"", std::wstring(3000, L'W'), L"Ελένη 王芳 & <HV> %s"};

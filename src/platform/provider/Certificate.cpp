@@ -140,13 +140,18 @@ Certificate CertificateCollection::Item(LONG number) const
 std::vector<Certificate> CertificateCollection::All() const
 {
     std::vector<Certificate> certificates;
+    ForEach([&](Certificate certificate) { certificates.push_back(std::move(certificate)); });
+    return certificates;
+}
+
+void CertificateCollection::ForEach(const std::function<void(Certificate)>& visit) const
+{
     ForEachElement(EnumerateMembers(m_object), [&](const Variant& element) {
         if (Object object = element.AsObject())
         {
-            certificates.emplace_back(std::move(object));
+            visit(Certificate(std::move(object)));
         }
     });
-    return certificates;
 }
 
 DATE LocalNow()

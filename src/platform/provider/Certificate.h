@@ -4,6 +4,7 @@
 #include "com/CertificateValues.h"
 #include "toolkit/Com.h"
 
+#include <functional>
 #include <vector>
 
 // A reference to a certificate object, or to none. Every reader asks the object and raises what fails, also an answer
@@ -63,6 +64,8 @@ public:
     [[nodiscard]] Certificate Item(LONG number) const;
     // In the order of its enumerator. Elements that are no objects are left out.
     [[nodiscard]] std::vector<Certificate> All() const;
+    // The same, one at a time: those before an element that cannot be read have been visited when that is raised.
+    void ForEach(const std::function<void(Certificate)>& visit) const;
 
 private:
     ComPtr<IDispatch> m_object;
