@@ -84,7 +84,7 @@ std::optional<DWORD> Variant::AsDword() const noexcept
     return Type() == VT_UI4 ? std::optional(m_value.ulVal) : std::nullopt;
 }
 
-std::optional<DWORD> Variant::AsNumber() const noexcept
+std::optional<DWORD> Variant::AsInteger() const noexcept
 {
     switch (Type())
     {
@@ -97,13 +97,18 @@ std::optional<DWORD> Variant::AsNumber() const noexcept
         return static_cast<DWORD>(m_value.iVal);
     case VT_UI2:
         return m_value.uiVal;
+    case VT_I1:
+        return static_cast<DWORD>(m_value.cVal);
     case VT_UI1:
         return m_value.bVal;
-    case VT_BOOL:
-        return m_value.boolVal != VARIANT_FALSE;
     default:
         return std::nullopt;
     }
+}
+
+std::optional<DWORD> Variant::AsNumber() const noexcept
+{
+    return Type() == VT_BOOL ? std::optional<DWORD>(m_value.boolVal != VARIANT_FALSE) : AsInteger();
 }
 
 std::optional<std::wstring> Variant::AsText() const

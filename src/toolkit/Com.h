@@ -157,7 +157,9 @@ public:
     [[nodiscard]] bool IsFalse() const noexcept { return Type() == VT_BOOL && m_value.boolVal == VARIANT_FALSE; }
     // VT_UI4 only.
     [[nodiscard]] std::optional<DWORD> AsDword() const noexcept;
-    // Any integer of up to 32 bits, and a truth value as 0 or 1.
+    // Any integer of up to 32 bits; a signed one keeps its sign in the 32 bits.
+    [[nodiscard]] std::optional<DWORD> AsInteger() const noexcept;
+    // Any integer, and a truth value as 0 or 1.
     [[nodiscard]] std::optional<DWORD> AsNumber() const noexcept;
     [[nodiscard]] std::optional<std::wstring> AsText() const;
     [[nodiscard]] ComPtr<IDispatch> AsObject() const noexcept;

@@ -22,8 +22,9 @@ constexpr const wchar_t* KeyVerifier = L"key.verifier"; // present: the user has
 constexpr const wchar_t* PasswordReset = L"password-reset";     // not 0: the administrator has prepared it
 constexpr const wchar_t* ResetVerifier = L"key.reset-verifier"; // of the token in the one reset file that is valid
 
-// A VARTYPE: the type in which the provider answers with the number of a policy, a setting, a certificate's state or
-// the flags and options of S/MIME settings. When it is absent, that is VT_UI4 for the first two and VT_I4 for the
+// A VARTYPE: the type in which the provider answers with the number of a policy, a setting, a platform property's
+// item or record, a drive's flag, a certificate's state, key length or count, or the flags and options of S/MIME
+// settings. When it is absent, that is VT_UI4 for the first four, VT_INT for a drive's flag and VT_I4 for the
 // others.
 constexpr const wchar_t* NumberType = L"number-type";
 

@@ -1,6 +1,7 @@
 #include "standins/provider/CertificateObjects.h"
 
 #include "standins/common/StandIn.h"
+#include "standins/provider/Interfaces.h"
 
 #include <algorithm>
 
@@ -75,6 +76,12 @@ Member Constant(const wchar_t* name, Variant value)
             }};
 }
 
+// In the type that the provider is set to answer with.
+Variant NumberOf(size_t number)
+{
+    return AnswerNumber(static_cast<DWORD>(number), VT_I4, ProviderStore().Read());
+}
+
 Variant MakePart(const wchar_t* kind, std::vector<Member> members)
 {
     return Variant::FromObject(MakeCom<CAutomationObject>(kind, L"", std::move(members)));
@@ -95,8 +102,7 @@ Object MakeList(const wchar_t* kind, const std::vector<Object>& items)
     };
     return MakeCom<CAutomationObject>(
         kind, L"",
-        std::vector{Constant(L"Count", Variant::FromLong(static_cast<LONG>(items.size()))), Member{L"Item", item},
-                    Member{L"_NewEnum", enumerate}});
+        std::vector{Constant(L"Count", NumberOf(items.size())), Member{L"Item", item}, Member{L"_NewEnum", enumerate}});
 }
 
 Variant LocalDate(const FILETIME& time)
@@ -147,7 +153,7 @@ Variant ExtendedKeyUsage(const StoredCertificate& certificate)
 
 Variant PublicKey(const StoredCertificate& certificate)
 {
-    return MakePart(L"PublicKey", {Constant(L"Length", Variant::FromLong(static_cast<LONG>(certificate.KeyLength())))});
+    return MakePart(L"PublicKey", {Constant(L"Length", NumberOf(certificate.KeyLength()))});
 }
 
 // CryptoAPI does not see the keys of the token interface.

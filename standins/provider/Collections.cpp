@@ -46,7 +46,7 @@ private:
 class CNumberRecord : public DualStandIn<IMgtPrvRecord>
 {
 public:
-    explicit CNumberRecord(std::vector<DWORD> numbers) : m_numbers(std::move(numbers)) {}
+    CNumberRecord(std::vector<DWORD> numbers, VARTYPE type) : m_numbers(std::move(numbers)), m_type(type) {}
 
     STDMETHODIMP GetCount(LONG* count) noexcept override
     {
@@ -55,7 +55,7 @@ public:
 
     STDMETHODIMP GetValue(LONG index, LONG, VARIANT* value) noexcept override
     {
-        return Journaled(L"Record.GetValue", [&] { *value = Variant::FromDword(m_numbers.at(index)).Detach(); });
+        return Journaled(L"Record.GetValue", [&] { *value = InType(m_numbers.at(index), m_type).Detach(); });
     }
 
     STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
@@ -63,6 +63,7 @@ public:
 
 private:
     std::vector<DWORD> m_numbers;
+    VARTYPE m_type;
 };
 } // namespace
 
@@ -76,7 +77,7 @@ ComPtr<IDispatch> MakeStringCollection(std::vector<std::wstring> strings)
     return MakeCollection({MakeCom<CValueList>(std::move(strings))});
 }
 
-ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers)
+ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers, VARTYPE type)
 {
-    return MakeCom<CNumberRecord>(std::move(numbers));
+    return MakeCom<CNumberRecord>(std::move(numbers), type);
 }

@@ -43,8 +43,9 @@ public:
             if (id == DriveProperty::Loaded || id == DriveProperty::InUse)
             {
                 const bool isSet = Has(item, id == DriveProperty::Loaded ? DriveMark::Loaded : DriveMark::InUse);
-                value->vt = VT_INT;
-                value->intVal = isSet ? DriveProperty::Yes : 1;
+                constexpr DWORD kNo = 1;
+                *value = AnswerNumber(isSet ? static_cast<DWORD>(DriveProperty::Yes) : kNo, VT_INT, m_session->Read())
+                             .Detach();
                 return;
             }
             Require(id == DriveProperty::Letter || id == DriveProperty::Label);

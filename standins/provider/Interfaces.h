@@ -19,6 +19,7 @@ protected:
 [[nodiscard]] VARTYPE AnswerType(VARTYPE usual, const Values& state);
 // In that type.
 [[nodiscard]] Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state);
+[[nodiscard]] Variant InType(DWORD number, VARTYPE type);
 
 [[nodiscard]] ComPtr<IMgtPrvUser> MakeUser(SharedSession session);
 [[nodiscard]] ComPtr<IMgtPrvPSD> MakeDrives(SharedSession session);
@@ -38,4 +39,5 @@ protected:
 
 [[nodiscard]] ComPtr<IDispatch> MakeCollection(std::vector<ComPtr<IDispatch>> elements);
 [[nodiscard]] ComPtr<IDispatch> MakeStringCollection(std::vector<std::wstring> strings);
-[[nodiscard]] ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers);
+// Its fields are the numbers in that type.
+[[nodiscard]] ComPtr<IDispatch> MakeNumberRecord(std::vector<DWORD> numbers, VARTYPE type);

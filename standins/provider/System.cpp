@@ -27,9 +27,14 @@ VARTYPE AnswerType(VARTYPE usual, const Values& state)
 
 Variant AnswerNumber(DWORD number, VARTYPE usual, const Values& state)
 {
+    return InType(number, AnswerType(usual, state));
+}
+
+Variant InType(DWORD number, VARTYPE type)
+{
     Variant answer = Variant::FromDword(number);
     Variant typed;
-    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, AnswerType(usual, state)));
+    ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&answer.Get()), 0, type));
     return typed;
 }
 

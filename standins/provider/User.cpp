@@ -151,27 +151,29 @@ private:
 
     [[nodiscard]] Variant WorkOut(PropertyItem item) const
     {
+        const Values state = m_session->Read();
         if (item == PropertyItems::UserEnrollment)
         {
-            return Variant::FromDword(m_session->Read().Number(ProviderKey::Enrollment, Enrollment::Allowed));
+            return AnswerNumber(state.Number(ProviderKey::Enrollment, Enrollment::Allowed), VT_UI4, state);
         }
         if (item == PropertyItems::HasEmailAddress)
         {
-            return Variant::FromBool(!m_session->Read().Text(ProviderKey::MailAddress).empty());
+            return Variant::FromBool(!state.Text(ProviderKey::MailAddress).empty());
         }
         if (item == PropertyItems::SelfTestResult)
         {
-            return Variant::FromText(m_session->Read().Text(ProviderKey::SelfTestResult));
+            return Variant::FromText(state.Text(ProviderKey::SelfTestResult));
         }
         if (item == PropertyItems::LockoutSeconds)
         {
-            return Variant::FromDword(Defence::Read().secondsLocked);
+            return AnswerNumber(Defence::Read().secondsLocked, VT_UI4, state);
         }
         Require(item == PropertyItems::LockoutRecords);
         constexpr DWORD kOwner = 1;
         constexpr DWORD kUser = 2;
-        const auto record = [](DWORD entity, DWORD failures, DWORD threshold) {
-            return MakeNumberRecord({entity, failures, threshold, 0, 0, LockoutField::TimedFlag});
+        const VARTYPE type = AnswerType(VT_UI4, state);
+        const auto record = [type](DWORD entity, DWORD failures, DWORD threshold) {
+            return MakeNumberRecord({entity, failures, threshold, 0, 0, LockoutField::TimedFlag}, type);
         };
         const Defence defence = Defence::Read();
         return Variant::FromObject(

@@ -67,6 +67,23 @@ TEST_F(EfsCertificates, AreReadByTheNamesOfTheirMembers)
     EXPECT_EQ(ResultOf([&] { std::ignore = bare.ValidTo(); }), DISP_E_TYPEMISMATCH) << "no answer is no date";
 }
 
+TEST_F(EfsCertificates, TellTheirNumbersInAnyTypeOfInteger)
+{
+    GivenCertificates({{L"mail", L"email, client"}, {L"bare", L"no-signing, no-key"}});
+    const auto length = static_cast<LONG>(CertificateNamed(ProviderStore().Read(), L"mail").KeyLength());
+    for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
+    {
+        SCOPED_TRACE(type);
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
+        CertificateCollection all;
+        ASSERT_TRUE(Data().GetCertificates(CertCategory::All, all, nullptr, true));
+        EXPECT_EQ(all.Count(), 2);
+        const Certificate mail = Named(L"mail");
+        EXPECT_EQ(mail.KeyLength(), length);
+        EXPECT_EQ(mail.Purposes(), (Texts{KeyPurposeOid::SecureEmail, KeyPurposeOid::ClientAuthentication}));
+    }
+}
+
 TEST_F(EfsCertificates, AreUsableOnlyWhileValidBeyondTheWarningPeriodAndWithTheirKey)
 {
     const std::tuple<std::wstring, bool, LONG, bool> cases[] = {

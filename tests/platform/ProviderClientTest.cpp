@@ -114,6 +114,25 @@ TEST_F(ProviderClient, APolicyCountsInAnyTypeOfNumber)
     }
 }
 
+TEST_F(ProviderClient, TheDefenceCountsInAnyTypeOfNumber)
+{
+    SetPolicy(L"DictionaryAttackThresholdUser", 4);
+    ProviderStore().Set(ProviderKey::LockoutSeconds, std::to_wstring(2 * kSecondsPerHour + 50));
+    for (const VARTYPE type : {VT_UI4, VT_I4, VT_UI2, VT_I2, VT_UINT, VT_INT})
+    {
+        SCOPED_TRACE(type);
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
+        ProviderStore().Set(ProviderKey::Failures, L"2");
+        ProviderStore().Set(ProviderKey::LockedUntil, L"0");
+        Connect();
+        EXPECT_EQ(Warning(), Format(PlatformText(IDS_ATTEMPTS_WARNING), 2));
+        EXPECT_TRUE(Mentions(Try(L"wrong").first, PlatformText(IDS_ONE_ATTEMPT_LEFT)));
+        EXPECT_FALSE(Try(L"wrong").second);
+        EXPECT_TRUE(Mentions(Try(Password()).first, L"2 h 0 min"));
+        EXPECT_FALSE(Data().HasErrors());
+    }
+}
+
 TEST_F(ProviderClient, WrongPasswordsCountDownToALockOut)
 {
     SetPolicy(L"DictionaryAttackThresholdUser", 4);

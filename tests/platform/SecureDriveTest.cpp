@@ -183,6 +183,23 @@ TEST_F(DriveClient, UnloadsDrivesUpToTheFirstThatIsInUse)
     EXPECT_EQ(Calls({L"PSD.RunOperation"}), Texts{});
 }
 
+TEST_F(DriveClient, ReadsWhetherADriveIsInUseInAnyTypeOfNumber)
+{
+    const UniqueWindow parent(CreateWindowW(WC_STATICW, L"Caption", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    for (const VARTYPE type : {VT_INT, VT_UINT, VT_I4, VT_UI4, VT_I2, VT_UI2})
+    {
+        SCOPED_TRACE(type);
+        ProviderStore().Set(ProviderKey::NumberType, std::to_wstring(type));
+        ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
+        ProviderStore().Set(ProviderKey::Drive(L"R"), L"Taxes, loaded, in use");
+        ClearJournal();
+        const MessageBoxes boxes;
+        EXPECT_FALSE(CPSDHelper(data).CheckExistingItems(parent.Get()));
+        EXPECT_EQ(boxes.SeenTexts(), Texts{FormatText(IDS_DRIVE_IN_USE, L"R: Taxes")});
+        EXPECT_EQ(Calls({L"PSD.RunOperation"}), Texts{L"PSD.RunOperation P 0"});
+    }
+}
+
 TEST_F(DriveClient, FindsRoomForANewDrive)
 {
     using enum CPSDHelper::PolicyDrive;

@@ -30,6 +30,9 @@ TEST(Variant, IsReadOnlyAsItsOwnType)
     EXPECT_FALSE(Variant::FromText(L"7").AsNumber());
     EXPECT_FALSE(Variant::FromLong(7).AsDword());
     EXPECT_EQ(Variant::FromLong(7).AsNumber(), 7U);
+    EXPECT_EQ(Variant::FromLong(-1).AsInteger(), 0xFFFFFFFFU);
+    EXPECT_FALSE(Variant::FromBool(true).AsInteger());
+    EXPECT_EQ(Variant::FromBool(true).AsNumber(), 1U);
     EXPECT_FALSE(Variant::FromLong(VARIANT_TRUE).IsTrue());
 }
 

@@ -16,11 +16,12 @@ std::vector<std::wstring> CPSDHelper::GetItemList()
 std::optional<bool> CPSDHelper::ReadFlag(const std::wstring& item, LONG property)
 {
     Variant value;
-    if (!m_provider.GetPSDItemProperty(Bstr(item).Get(), property, value, nullptr, false) || value.Type() != VT_INT)
+    if (!m_provider.GetPSDItemProperty(Bstr(item).Get(), property, value, nullptr, false))
     {
         return std::nullopt;
     }
-    return value.Get().intVal == DriveProperty::Yes;
+    const std::optional<DWORD> number = value.AsInteger();
+    return number ? std::optional(*number == static_cast<DWORD>(DriveProperty::Yes)) : std::nullopt;
 }
 
 std::optional<std::wstring> CPSDHelper::ReadText(const std::wstring& item, LONG property)

@@ -33,9 +33,12 @@ bool ReadFlag(const Object& object, const wchar_t* name)
     return Read(object, VT_BOOL, name).IsTrue();
 }
 
+// In whichever integer type the object gives it.
 LONG ReadNumber(const Object& object, const wchar_t* name)
 {
-    return Read(object, VT_I4, name).Get().lVal;
+    const std::optional<DWORD> number = CallMember(object, name).AsInteger();
+    ThrowIfFailed(number ? S_OK : DISP_E_TYPEMISMATCH);
+    return static_cast<LONG>(*number);
 }
 
 DATE ReadDate(const Object& object, const wchar_t* name)

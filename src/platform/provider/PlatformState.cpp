@@ -27,7 +27,7 @@ bool IsLockoutEntity(int entity)
     return entity >= kLowest && entity <= kHighest;
 }
 
-// The fields of a record; those that are no 32-bit number are empty.
+// The fields of a record, in whichever integer type the provider gives them; those that are no number are empty.
 std::vector<std::optional<DWORD>> ReadFields(const ComPtr<IMgtPrvRecord>& record)
 {
     LONG count = 0;
@@ -37,7 +37,7 @@ std::vector<std::optional<DWORD>> ReadFields(const ComPtr<IMgtPrvRecord>& record
     {
         Variant field;
         ThrowIfFailed(record->GetValue(index, 0, field.Put()));
-        fields.push_back(field.AsDword());
+        fields.push_back(field.AsInteger());
     }
     return fields;
 }
@@ -152,7 +152,7 @@ bool CMgtPrvWrapper::GetPropertyValues(PropertyItem item, DWORD selector, std::v
     {
         return false;
     }
-    if (const auto number = value.AsDword())
+    if (const auto number = value.AsInteger())
     {
         values.push_back(*number);
     }
