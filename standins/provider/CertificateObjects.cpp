@@ -76,10 +76,9 @@ Member Constant(const wchar_t* name, Variant value)
             }};
 }
 
-// In the type that the provider is set to answer with.
-Variant NumberOf(size_t number)
+Variant NumberOf(size_t number, VARTYPE type)
 {
-    return AnswerNumber(static_cast<DWORD>(number), VT_I4, ProviderStore().Read());
+    return InType(static_cast<DWORD>(number), type);
 }
 
 Variant MakePart(const wchar_t* kind, std::vector<Member> members)
@@ -87,7 +86,7 @@ Variant MakePart(const wchar_t* kind, std::vector<Member> members)
     return Variant::FromObject(MakeCom<CAutomationObject>(kind, L"", std::move(members)));
 }
 
-Object MakeList(const wchar_t* kind, const std::vector<Object>& items)
+Object MakeList(const wchar_t* kind, const std::vector<Object>& items, VARTYPE numberType)
 {
     const auto item = [items](LONG number) {
         Require(number >= 1 && static_cast<size_t>(number) <= items.size());
@@ -100,9 +99,9 @@ Object MakeList(const wchar_t* kind, const std::vector<Object>& items)
         value->vt = VT_UNKNOWN;
         return enumerator;
     };
-    return MakeCom<CAutomationObject>(
-        kind, L"",
-        std::vector{Constant(L"Count", NumberOf(items.size())), Member{L"Item", item}, Member{L"_NewEnum", enumerate}});
+    return MakeCom<CAutomationObject>(kind, L"",
+                                      std::vector{Constant(L"Count", NumberOf(items.size(), numberType)),
+                                                  Member{L"Item", item}, Member{L"_NewEnum", enumerate}});
 }
 
 Variant LocalDate(const FILETIME& time)
@@ -140,20 +139,21 @@ Variant KeyUsage(const StoredCertificate& certificate)
                      Constant(L"IsKeyEnciphermentEnabled", Variant::FromBool(bits & CERT_KEY_ENCIPHERMENT_KEY_USAGE))});
 }
 
-Variant ExtendedKeyUsage(const StoredCertificate& certificate)
+Variant ExtendedKeyUsage(const StoredCertificate& certificate, VARTYPE numberType)
 {
     std::vector<Object> usages;
     for (const std::wstring& oid : PurposesOf(certificate.Context()))
     {
         usages.push_back(MakePart(L"EKU", {Constant(L"OID", Variant::FromText(oid))}).AsObject());
     }
-    return MakePart(L"ExtendedKeyUsage", {Constant(L"IsPresent", Variant::FromBool(!usages.empty())),
-                                          Constant(L"EKUs", Variant::FromObject(MakeList(L"EKUs", usages)))});
+    return MakePart(L"ExtendedKeyUsage",
+                    {Constant(L"IsPresent", Variant::FromBool(!usages.empty())),
+                     Constant(L"EKUs", Variant::FromObject(MakeList(L"EKUs", usages, numberType)))});
 }
 
-Variant PublicKey(const StoredCertificate& certificate)
+Variant PublicKey(const StoredCertificate& certificate, VARTYPE numberType)
 {
-    return MakePart(L"PublicKey", {Constant(L"Length", NumberOf(certificate.KeyLength()))});
+    return MakePart(L"PublicKey", {Constant(L"Length", NumberOf(certificate.KeyLength(), numberType))});
 }
 
 // CryptoAPI does not see the keys of the token interface.
@@ -184,7 +184,7 @@ Variant Display(const StoredCertificate& certificate)
 class CCertificate : public CAutomationObject
 {
 public:
-    explicit CCertificate(const StoredCertificate& certificate)
+    CCertificate(const StoredCertificate& certificate, VARTYPE numberType)
         : CAutomationObject(
               L"Certificate", L' ' + certificate.Label(),
               {
@@ -193,13 +193,13 @@ public:
                   {L"ValidFromDate", [this](LONG) { return LocalDate(m_stored.Context().pCertInfo->NotBefore); }},
                   {L"ValidToDate", [this](LONG) { return LocalDate(m_stored.Context().pCertInfo->NotAfter); }},
                   {L"KeyUsage", [this](LONG) { return KeyUsage(m_stored); }},
-                  {L"ExtendedKeyUsage", [this](LONG) { return ExtendedKeyUsage(m_stored); }},
-                  {L"PublicKey", [this](LONG) { return PublicKey(m_stored); }},
+                  {L"ExtendedKeyUsage", [this](LONG) { return ExtendedKeyUsage(m_stored, m_numberType); }},
+                  {L"PublicKey", [this](LONG) { return PublicKey(m_stored, m_numberType); }},
                   {L"HasPrivateKey", [this](LONG) { return Variant::FromBool(HasPrivateKey(m_stored)); }},
                   {L"PrivateKey", [this](LONG) { return PrivateKey(m_stored); }},
                   {L"Display", [this](LONG) { return Display(m_stored); }},
               }),
-          m_stored(certificate)
+          m_stored(certificate), m_numberType(numberType)
     {
     }
 
@@ -207,19 +207,23 @@ public:
 
 private:
     StoredCertificate m_stored;
+    VARTYPE m_numberType;
 };
 } // namespace
 
-ComPtr<IDispatch> MakeCertificate(const StoredCertificate& certificate)
+ComPtr<IDispatch> MakeCertificate(const StoredCertificate& certificate, const Values& state)
 {
-    return MakeCom<CCertificate>(certificate);
+    return MakeCom<CCertificate>(certificate, AnswerType(VT_I4, state));
 }
 
-ComPtr<IDispatch> MakeCertificateCollection(const std::vector<StoredCertificate>& certificates)
+ComPtr<IDispatch> MakeCertificateCollection(const std::vector<StoredCertificate>& certificates, const Values& state)
 {
+    const VARTYPE numberType = AnswerType(VT_I4, state);
     std::vector<Object> objects;
-    std::ranges::transform(certificates, std::back_inserter(objects), MakeCertificate);
-    return MakeList(L"Certificates", objects);
+    std::ranges::transform(certificates, std::back_inserter(objects), [&](const StoredCertificate& certificate) {
+        return MakeCom<CCertificate>(certificate, numberType);
+    });
+    return MakeList(L"Certificates", objects, numberType);
 }
 
 StoredCertificate CertificateOf(IDispatch* object)

@@ -41,8 +41,8 @@ public:
             const CertificateRequest request{.subject = UserName(),
                                              .purposes = {KeyPurposeOid::Efs},
                                              .lastDay = years * CertificateRequest::kDaysPerYear};
-            *certificate =
-                MakeCertificate(CreateUserCertificate(*m_session, ViewOf(password), keyFlags, request)).Detach();
+            const StoredCertificate created = CreateUserCertificate(*m_session, ViewOf(password), keyFlags, request);
+            *certificate = MakeCertificate(created, m_session->Read()).Detach();
         });
     }
 
@@ -77,7 +77,7 @@ public:
             {
                 certificates = {*current};
             }
-            *collection = MakeCertificateCollection(certificates).Detach();
+            *collection = MakeCertificateCollection(certificates, state).Detach();
         });
     }
 
@@ -98,7 +98,8 @@ public:
         return Journaled(Format(L"CertOps.GetCertificatesFor %d", purpose), [&] {
             Require(purpose >= CertPurpose::Tpm && purpose <= CertPurpose::OtherProviders);
             const auto keeper = purpose == CertPurpose::TokenAll ? KeyKeeper::Token : static_cast<KeyKeeper>(purpose);
-            *certificates = MakeCertificateCollection(KeptBy(m_session->Read(), keeper)).Detach();
+            const Values state = m_session->Read();
+            *certificates = MakeCertificateCollection(KeptBy(state, keeper), state).Detach();
         });
     }
 

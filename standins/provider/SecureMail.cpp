@@ -186,13 +186,14 @@ ComPtr<IDispatch> ListFor(const Values& state, LONG id)
     if (id != MailProperty::AvailableCertificates)
     {
         return MakeCertificateCollection(
-            ListCertificates(state, [&](const std::wstring& thumbprint) { return assigned.contains(thumbprint); }));
+            ListCertificates(state, [&](const std::wstring& thumbprint) { return assigned.contains(thumbprint); }),
+            state);
     }
     std::vector<StoredCertificate> certificates = ListCertificates(state);
     std::erase_if(certificates, [&](const StoredCertificate& certificate) {
         return certificate.keeper != KeyKeeper::Tpm || !certificate.HasPurpose(KeyPurposeOid::SecureEmail);
     });
-    return MakeCertificateCollection(certificates);
+    return MakeCertificateCollection(certificates, state);
 }
 
 class CSecureMail : public ProviderObject<IMgtPrvSecureMail>
@@ -210,8 +211,8 @@ public:
                                              .address = std::wstring(ViewOf(address)),
                                              .purposes = {KeyPurposeOid::SecureEmail},
                                              .lastDay = years * CertificateRequest::kDaysPerYear};
-            *certificate =
-                MakeCertificate(CreateUserCertificate(*m_session, ViewOf(password), flags, request)).Detach();
+            const StoredCertificate created = CreateUserCertificate(*m_session, ViewOf(password), flags, request);
+            *certificate = MakeCertificate(created, m_session->Read()).Detach();
         });
     }
 
