@@ -289,7 +289,7 @@ private:
         certificate = Certificate(object);
         m_created = created ? certificate : Certificate();
         // Even without a certificate, the provider may have done something.
-        Changes(created && !m_created);
+        m_changed = m_changed || (created && !m_created);
         return created;
     }
 
