@@ -121,6 +121,7 @@ void Fault::Arm() const
         fault.SetNumber(L"from-then-on", fromThenOn);
         fault.SetNumber(L"result", result);
         fault.SetNumber(L"kills", killsProcess);
+        fault.SetNumber(L"exit-code", exitCode);
     });
 }
 
@@ -139,6 +140,7 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
 {
     std::optional<HRESULT> result;
     bool kills = false;
+    DWORD exitCode = 0;
     if (TheShared().State().faultArmed == 0)
     {
         return result;
@@ -160,12 +162,13 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
         {
             result = fault.Number(L"result");
             kills = fault.Number(L"kills");
+            exitCode = fault.Number(L"exit-code");
         }
     });
     if (kills)
     {
         WriteJournal(call + L" -> killed");
-        TerminateProcess(GetCurrentProcess(), ERROR_PROCESS_ABORTED);
+        TerminateProcess(GetCurrentProcess(), exitCode);
     }
     return result;
 }

@@ -15,6 +15,7 @@ struct Fault
     bool fromThenOn = false;
     HRESULT result = E_FAIL; // a success makes the call do nothing and answer with nothing
     bool killsProcess = false;
+    DWORD exitCode = ERROR_PROCESS_ABORTED; // of the process that it kills
 
     void Arm() const;
     static void Disarm();

@@ -109,3 +109,29 @@ TEST_F(Starting, TheStepMarkersHaveATip)
     EXPECT_GT(Width(shown), Width(markers)) << "it is sized for the captions, not for its own blank text";
     SavePicture(GetDesktopWindow(), L"tip");
 }
+
+// Wine now and then fails a new wizard inside its own start-up, and the run is played again. A wizard that dies before
+// it shows anything each time, or that dies later, or that is ended, is reported as it ended.
+TEST_F(Starting, IsPlayedAgainOnlyWhenItDiedBeforeShowingAnything)
+{
+    const DWORD kCrashed = STATUS_ACCESS_VIOLATION;
+    const std::tuple<Fault, int> cases[] = {
+        {{.killsProcess = true, .exitCode = kCrashed}, 3},
+        {{.call = L"Root.BeginTransaction", .killsProcess = true, .exitCode = kCrashed}, 1},
+        {{.killsProcess = true}, 1},
+    };
+    for (const auto& [fault, starts] : cases)
+    {
+        SCOPED_TRACE(Narrow(Format(L"%s, code 0x%08X", fault.call, fault.exitCode)));
+        Given(L"new-user-minimal");
+        int started = 0;
+        const RunReport run = PlayWizard(GetScenario(), {}, [&] {
+            ++started;
+            fault.Arm();
+        });
+        EXPECT_EQ(started, starts);
+        EXPECT_EQ(run.exitCode, fault.exitCode);
+        EXPECT_TRUE(run.title.empty());
+        EXPECT_TRUE(Fault::WasMet());
+    }
+}

@@ -15,6 +15,7 @@
 #include "toolkit/PropertySheet.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace
 {
@@ -254,10 +255,31 @@ bool RunReport::Succeeded() const
            title != LoadText(IDS_FINISH_PARTLY_TITLE);
 }
 
-RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches)
+bool RunReport::DiedBeforeShowingAnything() const
 {
-    WizardDriver wizard(switches);
-    return PlayWizard(wizard, scenario);
+    constexpr DWORD kFirstErrorStatus = 0xC0000000;
+    return pages.empty() && messages.empty() && exitCode >= kFirstErrorStatus;
+}
+
+RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches, const std::function<void()>& before)
+{
+    constexpr int kMostStarts = 3;
+    RunReport report;
+    for (int start = 1; start <= kMostStarts; ++start)
+    {
+        if (before)
+        {
+            before();
+        }
+        WizardDriver wizard(switches);
+        report = PlayWizard(wizard, scenario);
+        if (!report.DiedBeforeShowingAnything())
+        {
+            break;
+        }
+        std::cerr << Narrow(Format(L"The wizard died with code 0x%08X before it showed anything.\n", report.exitCode));
+    }
+    return report;
 }
 
 RunReport PlayWizard(WizardDriver& wizard, const Scenario& scenario)

@@ -9,6 +9,14 @@
 
 namespace
 {
+// How a run that did not succeed ended.
+std::wstring Outcome(const RunReport& run)
+{
+    return !run.summary.empty() ? run.summary
+                                : Format(L"the wizard ended with code 0x%08X after %zu pages, before its finish page",
+                                         run.exitCode, run.pages.size());
+}
+
 class Sweeper
 {
 public:
@@ -26,7 +34,7 @@ public:
         m_usual = Play();
         const Texts journal = ReadJournal();
         Complain(L"no fault",
-                 m_usual.Succeeded() ? Judge(m_story, m_usual, m_usual, GetChange()) : Texts{m_usual.summary});
+                 m_usual.Succeeded() ? Judge(m_story, m_usual, m_usual, GetChange()) : Texts{Outcome(m_usual)});
 
         Kill(journal);
         Sweep(L"once", false);
@@ -69,12 +77,13 @@ private:
 
     [[nodiscard]] RunReport Play(const std::optional<Fault>& fault = {}) const
     {
-        Restore();
-        if (fault)
-        {
-            fault->Arm();
-        }
-        return PlayWizard(m_story.scenario, m_story.switches);
+        return PlayWizard(m_story.scenario, m_story.switches, [&] {
+            Restore();
+            if (fault)
+            {
+                fault->Arm();
+            }
+        });
     }
 
     [[nodiscard]] Change GetChange() const { return {m_before, ProviderStore().Read()}; }
