@@ -110,9 +110,9 @@ TEST_F(Starting, TheStepMarkersHaveATip)
     SavePicture(GetDesktopWindow(), L"tip");
 }
 
-// Wine now and then fails a new wizard inside its own start-up, and the run is played again. A wizard that dies before
-// it shows anything each time, or that dies later, or that is ended, is reported as it ended.
-TEST_F(Starting, IsPlayedAgainOnlyWhenItDiedBeforeShowingAnything)
+// Wine now and then fails a new wizard inside its own start-up, and the wizard is started again. One that dies before
+// it shows anything each time, or that dies later, or that is ended, ends as it did.
+TEST_F(Starting, IsStartedAgainOnlyWhenItDiedBeforeShowingAnything)
 {
     const DWORD kCrashed = STATUS_ACCESS_VIOLATION;
     const std::tuple<Fault, int> cases[] = {

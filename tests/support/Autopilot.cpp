@@ -15,7 +15,6 @@
 #include "toolkit/PropertySheet.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace
 {
@@ -255,31 +254,10 @@ bool RunReport::Succeeded() const
            title != LoadText(IDS_FINISH_PARTLY_TITLE);
 }
 
-bool RunReport::DiedBeforeShowingAnything() const
-{
-    constexpr DWORD kFirstErrorStatus = 0xC0000000;
-    return pages.empty() && messages.empty() && exitCode >= kFirstErrorStatus;
-}
-
 RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches, const std::function<void()>& before)
 {
-    constexpr int kMostStarts = 3;
-    RunReport report;
-    for (int start = 1; start <= kMostStarts; ++start)
-    {
-        if (before)
-        {
-            before();
-        }
-        WizardDriver wizard(switches);
-        report = PlayWizard(wizard, scenario);
-        if (!report.DiedBeforeShowingAnything())
-        {
-            break;
-        }
-        std::cerr << Narrow(Format(L"The wizard died with code 0x%08X before it showed anything.\n", report.exitCode));
-    }
-    return report;
+    WizardDriver wizard(switches, Hands::Mouse, before);
+    return PlayWizard(wizard, scenario);
 }
 
 RunReport PlayWizard(WizardDriver& wizard, const Scenario& scenario)

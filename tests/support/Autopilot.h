@@ -4,14 +4,10 @@
 #include "standins/installer/Scenario.h"
 #include "tests/support/WizardDriver.h"
 
-#include <functional>
-
 struct RunReport
 {
     // The finish page was reached, and says that all went well.
     [[nodiscard]] bool Succeeded() const;
-    // The wizard died of an exception before it showed anything.
-    [[nodiscard]] bool DiedBeforeShowingAnything() const;
 
     std::vector<WizardPageId> pages;
     std::vector<std::wstring> messages;
@@ -32,12 +28,8 @@ struct ScenarioValue
 // The scenario of that name, with the values set.
 [[nodiscard]] Scenario LoadScenario(const std::wstring& name, std::initializer_list<ScenarioValue> values);
 
-// Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any.
-//
-// Under load, Wine now and then fails a new process inside its own start-up: it dies of a page fault in the system's
-// drawing library, whose table of handles was never made, before the wizard shows anything. Such a run says nothing
-// of the wizard, so it is played again, twice at most; `before` is called before each start, and puts back what the
-// run starts from. A wizard whose own start-up crashes does so each time, and the last run is reported as it ended.
+// Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any. `before` is
+// called before each start of the wizard, and puts back what the run starts from.
 [[nodiscard]] RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches = {},
                                    const std::function<void()>& before = {});
 // The same, with a wizard that has been started.

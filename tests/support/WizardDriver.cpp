@@ -64,12 +64,39 @@ PROCESS_INFORMATION StartProgram(std::wstring commandLine)
 }
 } // namespace
 
-WizardDriver::WizardDriver(const std::wstring& switches, Hands hands) : m_hands(hands)
+WizardDriver::WizardDriver(const std::wstring& switches, Hands hands, std::function<void()> before)
+    : m_switches(switches), m_before(std::move(before)), m_hands(hands)
 {
-    const PROCESS_INFORMATION started = StartProgram(Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, switches));
+    Start();
+}
+
+void WizardDriver::Start()
+{
+    if (m_before)
+    {
+        m_before();
+    }
+    const PROCESS_INFORMATION started = StartProgram(Format(L"\"%s\\Kelvimar.exe\" %s", kInstallFolder, m_switches));
     const UniqueHandle thread(started.hThread);
     m_process.Reset(started.hProcess);
     m_processId = started.dwProcessId;
+    ++m_starts;
+}
+
+bool WizardDriver::StartAgainIfLost()
+{
+    constexpr int kMostStarts = 3;
+    constexpr DWORD kFirstErrorStatus = 0xC0000000;
+    DWORD code = 0;
+    if (m_hasShownAnything || m_starts == kMostStarts || !HasEnded() || !GetExitCodeProcess(m_process.Get(), &code) ||
+        code < kFirstErrorStatus)
+    {
+        return false;
+    }
+    std::cerr << Narrow(
+        Format(L"The wizard died with code 0x%08X before it showed anything, and is started again.\n", code));
+    Start();
+    return true;
 }
 
 WizardDriver::~WizardDriver()
@@ -83,6 +110,7 @@ WizardDriver::~WizardDriver()
 HWND WizardDriver::Sheet() const
 {
     const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
+    m_hasShownAnything |= !dialogs.empty();
     const auto sheet = std::ranges::find_if(dialogs, IsSheet);
     return sheet != dialogs.end() ? *sheet : nullptr;
 }
@@ -90,6 +118,7 @@ HWND WizardDriver::Sheet() const
 HWND WizardDriver::Popup() const
 {
     const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
+    m_hasShownAnything |= !dialogs.empty();
     const auto popup = std::ranges::find_if(dialogs, [](HWND dialog) {
         // A sheet that is being destroyed has lost its controls, and is no popup for that.
         return IsWindowEnabled(dialog) &&
@@ -146,6 +175,10 @@ void WizardDriver::WaitForTurn()
                 PageWindow());
     };
     WaitUntil([&] { return isUsersTurn() && (Settle(), isUsersTurn()); }, L"the user's turn");
+    if (StartAgainIfLost())
+    {
+        WaitForTurn();
+    }
 }
 
 void WizardDriver::RefuseSurprises()
@@ -164,6 +197,10 @@ void WizardDriver::RefuseSurprises()
 DWORD WizardDriver::WaitForExit()
 {
     WaitUntil([this] { return HasEnded() || IsMessageBox(Popup()); }, L"the wizard to end");
+    if (StartAgainIfLost())
+    {
+        return WaitForExit();
+    }
     if (!HasEnded())
     {
         RefuseSurprises();

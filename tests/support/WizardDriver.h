@@ -21,7 +21,9 @@ enum class Hands
 class WizardDriver
 {
 public:
-    explicit WizardDriver(const std::wstring& switches = {}, Hands hands = Hands::Mouse);
+    // Calls `before` before each start of the program.
+    explicit WizardDriver(const std::wstring& switches = {}, Hands hands = Hands::Mouse,
+                          std::function<void()> before = {});
     // Ends the program if it still runs.
     ~WizardDriver();
 
@@ -80,6 +82,12 @@ public:
     void LookAtEachPage(std::function<void(WizardPageId)> look) { m_look = std::move(look); }
 
 private:
+    void Start();
+    // Under load, Wine now and then fails a new process inside its own start-up: it dies of a page fault in the
+    // system's drawing library, whose table of handles was never made, before it shows anything. Such a start says
+    // nothing of the wizard, so it is made again, twice at most. A wizard whose own start-up crashes does so each time,
+    // and ends as it did. True when the wizard has been started again.
+    bool StartAgainIfLost();
     [[nodiscard]] HWND PageWindow() const;
     [[nodiscard]] HWND UsableControl(int id);
     void RefuseSurprises();
@@ -89,8 +97,12 @@ private:
     bool PressAccessKey(HWND control);
     void Press(HWND control);
 
+    std::wstring m_switches;
+    std::function<void()> m_before;
+    int m_starts = 0;
     UniqueHandle m_process;
     DWORD m_processId = 0;
+    mutable bool m_hasShownAnything = false;
     Hands m_hands;
     std::function<void(WizardPageId)> m_look;
 };
