@@ -2,6 +2,7 @@
 
 #include "toolkit/Errors.h"
 #include "toolkit/Gdi.h"
+#include "toolkit/Handles.h"
 #include "toolkit/Resources.h"
 #include "toolkit/Text.h"
 
@@ -14,6 +15,7 @@
 namespace
 {
 constexpr int kLongestClassName = 256;
+constexpr UINT_PTR kSubclassId = 1;
 
 // What each window that an object took over had as its procedure, and the object. Found without asking the system:
 // under Wine every look-up of a window's property, as the common controls' subclassing makes two of for each message,
@@ -22,6 +24,7 @@ struct Binding
 {
     CWnd* object;     // null once the object has let go while another procedure was put in front of ours
     WNDPROC previous; // what our procedure hands on to
+    bool isSubclass;  // ours is one of the common controls' callbacks, and has no procedure of its own in the way
 };
 
 class Bindings
@@ -56,6 +59,18 @@ Bindings& AllBindings()
     static Bindings bindings;
     return bindings;
 }
+
+// Asks whether our procedure is on a window's way. Only ours answers it, and with its own address.
+UINT OnTheWayMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Kelvimar.CWnd.OnTheWay");
+    return message;
+}
+
+WNDPROC ClassProcedure(HWND window)
+{
+    return reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+}
 } // namespace
 
 CWnd::~CWnd()
@@ -69,6 +84,11 @@ CWnd* CWnd::FromHandle(HWND window)
     const bool isOurs = window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
     const std::optional<Binding> binding = isOurs ? AllBindings().Find(window) : std::nullopt;
     return binding ? binding->object : nullptr;
+}
+
+bool CWnd::IsListed(HWND window)
+{
+    return AllBindings().Find(window).has_value();
 }
 
 bool CWnd::PreTranslate(MSG& message)
@@ -87,51 +107,88 @@ bool CWnd::PreTranslate(MSG& message)
 void CWnd::Attach(HWND window)
 {
     Detach();
-    if (!window)
+    const auto current = window ? GetWindowLongPtrW(window, GWLP_WNDPROC) : 0;
+    if (!current)
     {
         throw HResultError(E_HANDLE);
     }
-    // A window that an earlier object let go of while it could not take our procedure away still has it.
-    if (const std::optional<Binding> earlier = AllBindings().Find(window))
+    const auto ours = reinterpret_cast<LONG_PTR>(&Procedure);
+    const std::optional<Binding> earlier = AllBindings().Find(window);
+    m_window = window;
+    if (earlier && (current == ours || IsStillOnTheWay(window)))
     {
-        AllBindings().Set(window, {this, earlier->previous});
+        // An earlier object let go while another procedure was in front of ours, or holds the window still and gives
+        // it up to this one.
+        AllBindings().Set(window, {this, earlier->previous, earlier->isSubclass});
+        return;
     }
-    else
+
+    // What is left of a window whose end never came past us.
+    AllBindings().Erase(window);
+    if (current != reinterpret_cast<LONG_PTR>(ClassProcedure(window)))
     {
-        const auto ours = reinterpret_cast<LONG_PTR>(&Procedure);
-        AllBindings().Set(window, {this, nullptr});
-        SetLastError(ERROR_SUCCESS);
-        const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, ours));
-        if (!previous && GetLastError() != ERROR_SUCCESS)
+        // Another procedure came first. Where it is the common controls', they put back what they saved when their
+        // last callback goes, whatever stands in front of it by then; so ours joins their callbacks.
+        AllBindings().Set(window, {this, nullptr, true});
+        if (!SetWindowSubclass(window, SubclassProcedure, kSubclassId, 0))
         {
             AllBindings().Erase(window);
+            m_window = nullptr;
             throw HResultError(E_HANDLE);
         }
-        AllBindings().Set(window, {this, previous});
+        return;
     }
-    m_window = window;
+    SetLastError(ERROR_SUCCESS);
+    const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, ours));
+    if (!previous && GetLastError() != ERROR_SUCCESS)
+    {
+        m_window = nullptr;
+        throw HResultError(E_HANDLE);
+    }
+    // A message that came before this finds no binding, and goes to the window's class.
+    AllBindings().Set(window, {this, previous, false});
 }
 
 void CWnd::Detach() noexcept
 {
-    if (m_window)
+    const std::optional<Binding> binding = m_window ? AllBindings().Find(m_window) : std::nullopt;
+    // Another object may have taken the window over since.
+    if (binding && binding->object == this)
     {
-        const std::optional<Binding> binding = AllBindings().Find(m_window);
-        const bool isInFront =
-            GetWindowLongPtrW(m_window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Procedure) && binding;
-        if (isInFront)
+        if (binding->isSubclass)
+        {
+            RemoveWindowSubclass(m_window, SubclassProcedure, kSubclassId);
+            AllBindings().Erase(m_window);
+        }
+        else if (GetWindowLongPtrW(m_window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Procedure))
         {
             SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(binding->previous));
             AllBindings().Erase(m_window);
         }
-        else if (binding)
+        else if (IsStillOnTheWay(m_window))
         {
             // Another procedure came in front of ours and calls it still, so ours goes on handing messages on.
-            AllBindings().Set(m_window, {nullptr, binding->previous});
+            AllBindings().Set(m_window, {nullptr, binding->previous, false});
+        }
+        else
+        {
+            // The window ended, or ours was put out of its way, without a word to us.
+            AllBindings().Erase(m_window);
         }
     }
     m_window = nullptr;
     m_owned = false;
+}
+
+bool CWnd::IsStillOnTheWay(HWND window)
+{
+    // A window of another thread is not asked: that thread may be waiting for this one.
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (thread != GetCurrentThreadId())
+    {
+        return thread != 0;
+    }
+    return SendMessageW(window, OnTheWayMessage(), 0, 0) == reinterpret_cast<LRESULT>(&Procedure);
 }
 
 bool CWnd::CreateOwned(DWORD extendedStyle, const wchar_t* className, DWORD style, const RECT& rect, HWND parent,
@@ -170,37 +227,89 @@ const wchar_t* CWnd::PlainWindowClass()
 
 LRESULT CALLBACK CWnd::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const std::optional<Binding> binding = AllBindings().Find(window);
-    if (!binding)
+    if (message == OnTheWayMessage())
     {
-        return DefWindowProcW(window, message, wParam, lParam);
+        return reinterpret_cast<LRESULT>(&Procedure);
+    }
+    // A window that we lost track of goes on to its class's procedure, which is what ours took the place of.
+    const std::optional<Binding> binding = AllBindings().Find(window);
+    const Onward onward{window, Onward::Way::Procedure, binding ? binding->previous : ClassProcedure(window)};
+    return Route(binding ? binding->object : nullptr, onward, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CWnd::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR) noexcept
+{
+    if (message == OnTheWayMessage())
+    {
+        return reinterpret_cast<LRESULT>(&Procedure);
     }
     if (message == WM_NCDESTROY)
     {
-        if (binding->object)
-        {
-            binding->object->Detach();
-        }
-        AllBindings().Erase(window);
-        return CallWindowProcW(binding->previous, window, message, wParam, lParam);
+        // The common controls go on to the next callback as before.
+        RemoveWindowSubclass(window, SubclassProcedure, kSubclassId);
     }
-    return binding->object ? binding->object->Deliver(message, wParam, lParam)
-                           : CallWindowProcW(binding->previous, window, message, wParam, lParam);
+    const std::optional<Binding> binding = AllBindings().Find(window);
+    return Route(binding ? binding->object : nullptr, {window, Onward::Way::Subclass}, message, wParam, lParam);
 }
 
-LRESULT CWnd::DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CWnd::Route(CWnd* object, const Onward& onward, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const std::optional<Binding> binding = AllBindings().Find(window);
-    return binding ? CallWindowProcW(binding->previous, window, message, wParam, lParam)
-                   : DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+    {
+        // Gone first, the binding leaves the object nothing to give back.
+        AllBindings().Erase(onward.window);
+        if (object)
+        {
+            object->Detach();
+        }
+        return HandOn(onward, message, wParam, lParam);
+    }
+    return object ? object->Deliver(message, wParam, lParam, onward) : HandOn(onward, message, wParam, lParam);
+}
+
+LRESULT CWnd::HandOn(const Onward& onward, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (onward.way)
+    {
+    case Onward::Way::Procedure:
+        return CallWindowProcW(onward.procedure, onward.window, message, wParam, lParam);
+    case Onward::Way::Subclass:
+        return DefSubclassProc(onward.window, message, wParam, lParam);
+    case Onward::Way::Nowhere:
+        break;
+    }
+    return 0;
+}
+
+const CWnd::Delivery*& CWnd::LatestDelivery()
+{
+    thread_local const Delivery* latest = nullptr;
+    return latest;
+}
+
+LRESULT CWnd::DefaultProcedure(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    const Delivery* delivery = LatestDelivery();
+    while (delivery && delivery->object != this)
+    {
+        delivery = delivery->outer;
+    }
+    // A handler may have let go of the window, or destroyed it. Outside a message there is nothing to hand on.
+    const Onward onward = delivery ? delivery->onward : Onward();
+    if (onward.window != m_window && !IsWindow(onward.window))
+    {
+        return 0;
+    }
+    return HandOn(onward, message, wParam, lParam);
 }
 
 INT_PTR CWnd::AttachAndDeliver(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    return SUCCEEDED(ResultOf([&] { Attach(dialog); })) ? Deliver(message, wParam, lParam) : FALSE;
+    return SUCCEEDED(ResultOf([&] { Attach(dialog); })) ? Deliver(message, wParam, lParam, {dialog}) : FALSE;
 }
 
-LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam, const Onward& onward) noexcept
 {
     // Key presses in list views, tree views and tabs come in packed structures, which may lie at any address. They
     // carry nothing back, so the handlers read an aligned copy.
@@ -211,6 +320,10 @@ LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept
         std::memcpy(&keyDown, reinterpret_cast<const void*>(lParam), sizeof keyDown);
         lParam = reinterpret_cast<LPARAM>(&keyDown);
     }
+    // Kept beside the object rather than in it, which a handler may destroy.
+    const Delivery delivery{this, onward, LatestDelivery()};
+    LatestDelivery() = &delivery;
+    const ScopeExit done([&] { LatestDelivery() = delivery.outer; });
     try
     {
         return WindowProc(message, wParam, lParam);
@@ -235,8 +348,6 @@ void CWnd::OnException(HRESULT code)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A handler may destroy the window.
-    const HWND window = m_window;
     if (const Handled answer = Reflect(message, wParam, lParam))
     {
         return *answer;
@@ -250,7 +361,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return *answer;
     }
 
-    const LRESULT answer = DefaultProcedure(window, message, wParam, lParam);
+    const LRESULT answer = DefaultProcedure(message, wParam, lParam);
     if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
     {
         if (CWnd* control = FromHandle(reinterpret_cast<HWND>(lParam)))

@@ -10,7 +10,9 @@
 using Handled = std::optional<LRESULT>;
 
 // Binds a window to an object, whose virtual functions then get its messages. The binding ends with whichever of the
-// two goes first. A notification is offered to the control that sent it before its parent sees it.
+// two goes first. A notification is offered to the control that sent it before its parent sees it. A window that
+// another procedure took over before the object came is bound through the common controls' subclassing, since that
+// procedure may be theirs.
 class CWnd
 {
 public:
@@ -21,6 +23,10 @@ public:
 
     // The object bound to a window of this thread, or null.
     [[nodiscard]] static CWnd* FromHandle(HWND window);
+
+    // Whether the table of bound windows holds the handle, whatever has become of its window. Tests look: a handle
+    // that outlived its window there would be taken for the next window that gets its value.
+    [[nodiscard]] static bool IsListed(HWND window);
 
     // Offers a queued message to the objects of its window and of that window's parents; true when one took it.
     [[nodiscard]] static bool PreTranslate(MSG& message);
@@ -83,10 +89,40 @@ protected:
     INT_PTR AttachAndDeliver(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 private:
+    // Where a message goes on to once the object has seen it, as it was when the message came: a handler may let go
+    // of the window.
+    struct Onward
+    {
+        enum class Way
+        {
+            Nowhere,   // the dialog manager does the rest once the dialog procedure has answered
+            Procedure, // the procedure that ours stands in front of
+            Subclass,  // the common controls' next callback
+        };
+        HWND window = nullptr;
+        Way way = Way::Nowhere;
+        WNDPROC procedure = nullptr;
+    };
+
+    // A message that an object is handling on this thread, and the one that it came in the middle of.
+    struct Delivery
+    {
+        const CWnd* object;
+        Onward onward;
+        const Delivery* outer;
+    };
+    [[nodiscard]] static const Delivery*& LatestDelivery();
+
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    // The procedure that the window had before an object took it over.
-    static LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR) noexcept;
+    static LRESULT Route(CWnd* object, const Onward& onward, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT HandOn(const Onward& onward, UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether our procedure still gets the window's messages, behind whatever came in front of it.
+    [[nodiscard]] static bool IsStillOnTheWay(HWND window);
+    // The rest of the message being handled.
+    LRESULT DefaultProcedure(UINT message, WPARAM wParam, LPARAM lParam) const;
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam, const Onward& onward) noexcept;
     Handled Reflect(UINT message, WPARAM wParam, LPARAM lParam);
     void Detach() noexcept;
 

@@ -1,4 +1,5 @@
 #include "toolkit/ComObject.h"
+#include "toolkit/Handles.h"
 #include "toolkit/Text.h"
 #include "toolkit/Wnd.h"
 
@@ -104,4 +105,162 @@ TEST(Wnd, ReadsAKeyPressThatComesPackedAtAnyAddress)
     std::memcpy(buffer.data() + 1, &keyDown, sizeof keyDown);
     probe.Send(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(buffer.data() + 1));
     EXPECT_EQ(probe.key, VK_SPACE);
+}
+
+namespace
+{
+// Stands for the common controls' own use of a window, such as a tooltip's: it hands every message on.
+LRESULT CALLBACK HandOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) noexcept
+{
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+constexpr UINT_PTR kHandOnId = 1;
+
+UniqueWindow MakeEdit()
+{
+    return UniqueWindow(CreateWindowExW(0, WC_EDITW, L"", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 0, 0, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr));
+}
+
+// Counts what reaches its object, and leaves every message to the control.
+struct Listener : CWnd
+{
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        heard += message == WM_APP ? 1 : 0;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int heard = 0;
+};
+} // namespace
+
+TEST(Wnd, AnObjectHearsItsWindowAndLeavesNoTraceWhateverOrderTheCommonControlsComeAndGoIn)
+{
+    enum Step
+    {
+        Subclass,
+        Attach,
+        LetGo,
+        Detach,
+    };
+    constexpr const char* kStepNames[] = {"subclass", "attach", "let go", "detach"};
+    const std::vector<Step> orders[] = {
+        {Subclass, Attach, LetGo, Detach},
+        {Attach, Subclass, LetGo, Detach},
+        {Subclass, Attach, Detach, LetGo},
+        {Attach, Subclass, Detach, LetGo},
+        {Subclass, Attach},
+        {Attach, Subclass},
+    };
+    for (const std::vector<Step>& order : orders)
+    {
+        std::string trace;
+        for (const Step step : order)
+        {
+            trace += std::string(kStepNames[step]) + "; ";
+        }
+        SCOPED_TRACE(trace);
+        UniqueWindow edit = MakeEdit();
+        ASSERT_TRUE(edit);
+        auto listener = std::make_unique<Listener>();
+        std::wstring typed;
+        for (const Step step : order)
+        {
+            switch (step)
+            {
+            case Subclass:
+                ASSERT_TRUE(SetWindowSubclass(edit.Get(), HandOn, kHandOnId, 0));
+                break;
+            case Attach:
+                listener->Attach(edit.Get());
+                break;
+            case LetGo:
+                ASSERT_TRUE(RemoveWindowSubclass(edit.Get(), HandOn, kHandOnId));
+                break;
+            case Detach:
+                listener.reset();
+                break;
+            }
+            if (listener && listener->Handle())
+            {
+                const int heard = listener->heard;
+                SendMessageW(edit.Get(), WM_APP, 0, 0);
+                EXPECT_EQ(listener->heard, heard + 1) << "the object went deaf";
+            }
+            SendMessageW(edit.Get(), WM_CHAR, L'x', 0);
+            typed += L'x';
+            EXPECT_EQ(GetWindowString(edit.Get()), typed) << "the control went deaf";
+        }
+
+        const HWND handle = edit.Get();
+        edit.Reset();
+        EXPECT_FALSE(listener && listener->Handle()) << "the binding ends with the window";
+        EXPECT_FALSE(CWnd::IsListed(handle)) << "the next window that gets this handle would be taken for this one";
+    }
+}
+
+TEST(Wnd, TheRestOfAMessageWhoseHandlerLetGoOfItsWindowReachesTheControl)
+{
+    // It lets go by taking another window.
+    struct Leaver : CWnd
+    {
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_CHAR)
+            {
+                Attach(other);
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        HWND other = nullptr;
+    };
+
+    for (const bool isSubclassedFirst : {false, true})
+    {
+        SCOPED_TRACE(isSubclassedFirst ? "subclassed by the common controls first" : "not subclassed");
+        const UniqueWindow edit = MakeEdit();
+        const UniqueWindow other = MakeEdit();
+        ASSERT_TRUE(edit && other);
+        ASSERT_TRUE(!isSubclassedFirst || SetWindowSubclass(edit.Get(), HandOn, kHandOnId, 0));
+        Leaver leaver;
+        leaver.other = other.Get();
+        leaver.Attach(edit.Get());
+        SendMessageW(edit.Get(), WM_CHAR, L'x', 0);
+        EXPECT_EQ(leaver.Handle(), other.Get());
+        EXPECT_EQ(GetWindowString(edit.Get()), L"x");
+        SendMessageW(edit.Get(), WM_CHAR, L'y', 0);
+        EXPECT_EQ(GetWindowString(edit.Get()), L"xy") << "the control kept its procedure";
+    }
+}
+
+TEST(Wnd, AWindowThatASecondObjectTookOverStaysWithItWhenTheFirstGoes)
+{
+    const UniqueWindow edit = MakeEdit();
+    ASSERT_TRUE(edit);
+    auto first = std::make_unique<Listener>();
+    first->Attach(edit.Get());
+    Listener second;
+    second.Attach(edit.Get());
+    first.reset();
+
+    SendMessageW(edit.Get(), WM_APP, 0, 0);
+    EXPECT_EQ(second.heard, 1);
+    EXPECT_EQ(CWnd::FromHandle(edit.Get()), &second);
+}
+
+TEST(Wnd, AWindowWhoseEndNeverReachedItsObjectLeavesNoEntry)
+{
+    UniqueWindow edit = MakeEdit();
+    ASSERT_TRUE(edit);
+    auto listener = std::make_unique<Listener>();
+    listener->Attach(edit.Get());
+    // Foreign code that puts back the procedure it once saw, over ours.
+    const auto classProcedure = static_cast<LONG_PTR>(GetClassLongPtrW(edit.Get(), GCLP_WNDPROC));
+    SetWindowLongPtrW(edit.Get(), GWLP_WNDPROC, classProcedure);
+    const HWND handle = edit.Get();
+    edit.Reset();
+
+    listener.reset();
+    EXPECT_FALSE(CWnd::IsListed(handle)) << "the next window that gets this handle would be taken for this one";
 }
