@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 TEST(Format, ShowsEachArgumentAsWhatItIs)
 {
@@ -251,16 +252,35 @@ TEST(Wnd, AWindowThatASecondObjectTookOverStaysWithItWhenTheFirstGoes)
 
 TEST(Wnd, AWindowWhoseEndNeverReachedItsObjectLeavesNoEntry)
 {
-    UniqueWindow edit = MakeEdit();
-    ASSERT_TRUE(edit);
-    auto listener = std::make_unique<Listener>();
-    listener->Attach(edit.Get());
-    // Foreign code that puts back the procedure it once saw, over ours.
-    const auto classProcedure = static_cast<LONG_PTR>(GetClassLongPtrW(edit.Get(), GCLP_WNDPROC));
-    SetWindowLongPtrW(edit.Get(), GWLP_WNDPROC, classProcedure);
-    const HWND handle = edit.Get();
-    edit.Reset();
+    // Each binds the object and ends its window so that our procedure never hears of it.
+    const std::pair<const char*, std::function<HWND(CWnd&)>> ways[] = {
+        {"foreign code put back the procedure that it once saw, over ours",
+         [](CWnd& object) {
+             UniqueWindow edit = MakeEdit();
+             object.Attach(edit.Get());
+             const auto classProcedure = static_cast<LONG_PTR>(GetClassLongPtrW(edit.Get(), GCLP_WNDPROC));
+             SetWindowLongPtrW(edit.Get(), GWLP_WNDPROC, classProcedure);
+             return edit.Get();
+         }},
+        {"the thread that made the window ended",
+         [](CWnd& object) {
+             HWND window = nullptr;
+             std::thread([&] {
+                 window = MakeEdit().Detach();
+                 object.Attach(window);
+             }).join();
+             return window;
+         }},
+    };
+    for (const auto& [way, end] : ways)
+    {
+        SCOPED_TRACE(way);
+        auto listener = std::make_unique<Listener>();
+        const HWND handle = end(*listener);
+        ASSERT_TRUE(handle);
+        ASSERT_FALSE(IsWindow(handle));
 
-    listener.reset();
-    EXPECT_FALSE(CWnd::IsListed(handle)) << "the next window that gets this handle would be taken for this one";
+        listener.reset();
+        EXPECT_FALSE(CWnd::IsListed(handle)) << "the next window that gets this handle would be taken for this one";
+    }
 }
