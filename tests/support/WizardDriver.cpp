@@ -125,8 +125,10 @@ bool WizardDriver::StartAgainIfLost()
     {
         return false;
     }
-    TellStartedAgain(
-        Format(L"the wizard died with code 0x%08X before it showed anything, and is started again.", code));
+    // The process keeps the line apart from another one's, where identical lines are shown once.
+    TellStartedAgain(Format(L"the wizard, process %u, died with code 0x%08X before it showed anything, and is started "
+                            L"again.",
+                            m_processId, code));
     Start();
     return true;
 }
