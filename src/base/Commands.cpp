@@ -3,6 +3,7 @@
 #include "base/CustString.h"
 #include "base/Files.h"
 #include "base/LanguageModules.h"
+#include "base/Libraries.h"
 #include "base/RegistryKey.h"
 #include "base/SystemCalls.h"
 #include "base/TextChecks.h"
@@ -208,7 +209,7 @@ DWORD LoadArchiveModule(UniqueModule& module)
     {
         return E_FAIL;
     }
-    module.Reset(LoadLibraryW(path.c_str()));
+    module = LoadModuleWithItsLibraries(path);
     return module ? ERROR_SUCCESS : LastError();
 }
 

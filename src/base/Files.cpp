@@ -107,6 +107,12 @@ bool IsFullPath(std::wstring_view path)
     return (StartsWithDriveLetter(path) && path.substr(1, 2) == L":\\") || path.starts_with(L"\\\\");
 }
 
+bool IsOnLocalDrive(const std::wstring& path)
+{
+    return StartsWithDriveLetter(path) && path.substr(1, 2) == L":\\" &&
+           GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE;
+}
+
 std::wstring FindFreeDriveLetter(std::wstring_view start)
 {
     if (!start.empty() && !StartsWithDriveLetter(start))

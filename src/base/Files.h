@@ -28,6 +28,9 @@ void GetFreeDiskSpace(const std::wstring& path, DWORD& freeSpace, DWORD* totalSi
 [[nodiscard]] bool StartsWithDriveLetter(std::wstring_view text);
 // From the root of a drive or of a share: the same file whatever the current folder and the search path.
 [[nodiscard]] bool IsFullPath(std::wstring_view path);
+// A full path that begins with the letter of a drive of this machine, not one on a share, by name or by a letter that
+// stands for one.
+[[nodiscard]] bool IsOnLocalDrive(const std::wstring& path);
 
 // For good, not into the recycle bin.
 [[nodiscard]] HRESULT DeleteTreeQuietly(const std::wstring& path);

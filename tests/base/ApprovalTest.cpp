@@ -1,9 +1,12 @@
 #include "base/approval/ModuleApproval.h"
 #include "base/approval/SignedFile.h"
 #include "base/approval/VerifySignature.h"
+#include "base/Files.h"
 #include "base/RegistryKey.h"
 #include "platform/components/PwdFilterMap.h"
 #include "standins/common/Filter.h"
+#include "tests/base/modules/ImportingModule.h"
+#include "tests/support/Autopilot.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
@@ -71,6 +74,62 @@ Bytes CatalogRewrittenFor(const Bytes& image)
     return catalog;
 }
 
+// Where the test build keeps the module with a library of its own, and a planted namesake of that library.
+const std::wstring kModules = BUILD_FOLDER L"\\tests\\modules\\";
+
+// The marks of earlier cases, which would otherwise be taken for this one's.
+void ForgetMarks()
+{
+    DeleteFileW(kForeignMark);
+    DeleteFileW(kImportingModuleMark);
+}
+
+bool HasRun(const wchar_t* mark)
+{
+    return GetFileAttributesW(mark) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Puts a file of the name that the module imports in the folder, whose entry point leaves the mark of foreign code. One
+// that is there already is left: where it was loaded, it cannot be written over.
+void PlantLibrary(const std::wstring& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::wstring planted = folder + L"\\" + kImportedLibrary;
+    ThrowLastErrorIf(GetFileAttributesW(planted.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                     !CopyFileW((kModules + L"planted\\" + kImportedLibrary).c_str(), planted.c_str(), TRUE));
+}
+
+// Somebody's library in the current folder, the other in a folder on the search path for programs, for as long as it
+// lives.
+class PlantedLibraries
+{
+public:
+    static constexpr const wchar_t* kCurrentFolder = L"C:\\Current";
+    static constexpr const wchar_t* kOnThePath = L"C:\\On the path";
+
+    PlantedLibraries(bool inCurrentFolder = true, bool onThePath = true)
+    {
+        PlantLibrary(kCurrentFolder);
+        PlantLibrary(kOnThePath);
+        std::wstring path(MAX_PATH * 4, L'\0');
+        path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+        m_path = path;
+        ThrowLastErrorIf(!SetEnvironmentVariableW(L"PATH", onThePath ? (std::wstring(kOnThePath) + L';' + path).c_str()
+                                                                     : path.c_str()));
+        ThrowLastErrorIf(!SetCurrentDirectoryW(inCurrentFolder ? kCurrentFolder : L"C:\\"));
+    }
+    PlantedLibraries(const PlantedLibraries&) = delete;
+    PlantedLibraries& operator=(const PlantedLibraries&) = delete;
+    ~PlantedLibraries()
+    {
+        SetEnvironmentVariableW(L"PATH", m_path.c_str());
+        SetCurrentDirectoryW(L"C:\\");
+    }
+
+private:
+    std::wstring m_path;
+};
+
 struct Files
 {
     Bytes module = Filter();
@@ -118,6 +177,27 @@ protected:
         return path;
     }
 
+    // Makes the module that imports a library of its own the filter's server, in a folder that this process has never
+    // loaded from, with that library beside it or not.
+    static std::wstring RegisterImportingModule(bool withLibrary)
+    {
+        static int count = 0;
+        const std::wstring folder = Format(L"C:\\Suite %d", ++count);
+        std::filesystem::create_directories(folder);
+        const std::wstring path = folder + L"\\" + kImportingModule;
+        for (const std::wstring& file : {path, path + L".cat"})
+        {
+            ThrowLastErrorIf(!CopyFileW((kModules + PathFindFileNameW(file.c_str())).c_str(), file.c_str(), FALSE));
+        }
+        if (withLibrary)
+        {
+            ThrowLastErrorIf(
+                !CopyFileW((kModules + kImportedLibrary).c_str(), (folder + L"\\" + kImportedLibrary).c_str(), FALSE));
+        }
+        SetServer(path);
+        return path;
+    }
+
     // Whether the filter has its say in a password that it refuses.
     static bool IsAsked(const CPwdFilterMap& filters)
     {
@@ -149,29 +229,49 @@ std::wstring FinalPathOfFolder(const std::wstring& folder)
     return handle ? FinalPathOf(handle.Get()) : L"";
 }
 
-// Makes the folder a link to the target, or points it there anew. Wine makes no junction, but follows the links of the
-// file system below it, which its programs can make: this one runs such a program.
-void PointFolder(const std::wstring& link, const std::wstring& target)
+// The name of a Windows path on the file system below Wine.
+std::wstring UnixPath(const std::wstring& path)
 {
     using UnixName = char* CDECL(const wchar_t*);
     const auto unixName = FindFunction<UnixName>(L"kernel32.dll", "wine_get_unix_file_name");
-    ASSERT_TRUE(unixName) << "only Wine links folders so";
-    const auto unixPath = [&](const std::wstring& path) {
-        char* name = unixName(path.c_str());
-        std::wstring text = Widen(name);
-        HeapFree(GetProcessHeap(), 0, name);
-        return text;
-    };
-    std::wstring command = Format(L"ln -sfn \"%s\" \"%s\"", unixPath(target), unixPath(link));
+    EXPECT_TRUE(unixName) << "only Wine has one";
+    char* name = unixName ? unixName(path.c_str()) : nullptr;
+    std::wstring text = name ? Widen(name) : L"";
+    HeapFree(GetProcessHeap(), 0, name);
+    return text;
+}
+
+// Runs a program of the system below Wine, which gives no handle of it to wait on: the caller waits for what it does.
+void RunUnixProgram(const wchar_t* program, std::wstring commandLine)
+{
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &started));
+    ASSERT_TRUE(
+        CreateProcessW(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
-    // Wine gives no handle of such a program to wait on.
+}
+
+// Makes the folder a link to the target, or points it there anew. Wine makes no junction, but follows the links of the
+// file system below it, which its programs can make.
+void PointFolder(const std::wstring& link, const std::wstring& target)
+{
+    RunUnixProgram(L"Z:\\bin\\ln", Format(L"ln -sfn \"%s\" \"%s\"", UnixPath(target), UnixPath(link)));
     WaitUntil([&] { return FinalPathOfFolder(link) == target; }, L"the folder link");
+}
+
+// Makes \\SERVER\SHARE lead to the folder: Wine finds a share in a folder of links beside its drives.
+void ShareFolder(const std::wstring& server, const std::wstring& share, const std::wstring& folder)
+{
+    std::wstring drives = UnixPath(L"C:\\"); // the link of drive C, not the folder that it leads to
+    drives.resize(drives.find_last_not_of(L'/') + 1);
+    drives.resize(drives.rfind(L'/'));
+    const std::wstring link = Format(L"%s/unc/%s/%s", drives, server, share);
+    RunUnixProgram(L"Z:\\bin\\sh", Format(L"sh -c \"mkdir -p '%s' && ln -sfn '%s' '%s'\"",
+                                          link.substr(0, link.rfind(L'/')), UnixPath(folder), link));
+    const std::wstring shared = Format(L"\\\\%s\\%s\\", server, share);
+    WaitUntil([&] { return GetFileAttributesW(shared.c_str()) != INVALID_FILE_ATTRIBUTES; }, L"the share");
 }
 
 // Does something at the moment between the approval of a module and its loading, for as long as it lives.
@@ -325,10 +425,16 @@ TEST_F(Approval, LoadsTheVeryFileThatItApproved)
              std::ignore = DeleteFileW(path.c_str());
              std::ignore = CopyFileW(L"C:\\Foreign\\Swapped.dll", path.c_str(), TRUE);
          }},
+        {"moved away, and another put at its name",
+         [](const std::wstring& path) {
+             std::ignore = MoveFileExW(path.c_str(), (path + L".away").c_str(), 0);
+             std::ignore = CopyFileW(L"C:\\Foreign\\Swapped.dll", path.c_str(), TRUE);
+         }},
     };
     for (const auto& [name, swap] : cases)
     {
         SCOPED_TRACE(name);
+        ForgetMarks();
         const std::wstring path = Register({.catalog = Made(L"honest.cat")});
         int moments = 0;
         const BeforeMapping swapping([&](const std::wstring& approved) {
@@ -410,4 +516,73 @@ TEST_F(Approval, AClassBesideTheFilterOfItsServerDoesNotShutItOut)
     EXPECT_EQ(Calls({L"Create standin-filter.dll"}),
               Texts({Format(L"Create standin-filter.dll -> 0x%08X", CLASS_E_CLASSNOTAVAILABLE),
                      L"Create standin-filter.dll"}));
+}
+
+TEST_F(Approval, TakesTheLibrariesOfAModuleFromItsFolderAndWindowsOnly)
+{
+    // The module's own library lies beside it only in the last case: once loaded, it would serve the others by its
+    // name.
+    const std::tuple<const char*, bool, bool, bool> cases[] = {
+        {"planted in the current folder", true, false, false},
+        {"planted on the search path", false, true, false},
+        {"beside it, and planted in both", true, true, true},
+    };
+    for (const auto& [name, inCurrentFolder, onThePath, withLibrary] : cases)
+    {
+        SCOPED_TRACE(name);
+        ForgetMarks();
+        const PlantedLibraries planted(inCurrentFolder, onThePath);
+        const std::wstring module = RegisterImportingModule(withLibrary);
+        EXPECT_EQ(VerifyModule(module), S_OK);
+        EXPECT_EQ(GetsLoaded(module, false), withLibrary);
+        EXPECT_EQ(HasRun(kImportingModuleMark), withLibrary);
+        EXPECT_FALSE(ForeignCodeRan());
+    }
+}
+
+TEST_F(Approval, TheWizardRunsNoLibraryPlantedWhereItIsStarted)
+{
+    const PlantedLibraries planted;
+    for (const bool withLibrary : {false, true})
+    {
+        SCOPED_TRACE(withLibrary ? "beside the module" : "planted only");
+        Given(L"new-user-filtered");
+        ForgetMarks();
+        std::ignore = RegisterImportingModule(withLibrary); // the wizard loads it from the registration
+        EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
+        EXPECT_EQ(HasRun(kImportingModuleMark), withLibrary) << "the wizard loads the module that it approved";
+        EXPECT_FALSE(ForeignCodeRan());
+    }
+}
+
+TEST_F(Approval, RefusesAModuleOnAShare)
+{
+    std::filesystem::create_directories(L"C:\\Share");
+    Write(L"C:\\Share\\Plug-in.dll", Filter());
+    Write(L"C:\\Share\\Plug-in.dll.cat", Made(L"honest.cat"));
+    ShareFolder(L"kelvimar-server", L"share", L"C:\\Share");
+    const std::wstring shared = L"\\\\kelvimar-server\\share\\Plug-in.dll";
+    ASSERT_NE(GetFileAttributesW(shared.c_str()), INVALID_FILE_ATTRIBUTES) << "the share is reached";
+
+    EXPECT_EQ(VerifyModule(L"C:\\Share\\Plug-in.dll"), S_OK);
+    DWORD flags = 0;
+    EXPECT_EQ(VerifyModule(shared, &flags), E_FAIL);
+    EXPECT_EQ(flags, Unexpected);
+    SetServer(shared);
+    EXPECT_FALSE(GetsLoaded(shared));
+    EXPECT_EQ(GetModuleHandleW(L"C:\\Share\\Plug-in.dll"), nullptr);
+
+    // The held file's final path is looked at too, in the forms that Windows gives for a file on a share.
+    const std::tuple<const wchar_t*, bool> paths[] = {
+        {L"C:\\Share\\Plug-in.dll", true},
+        {L"\\\\kelvimar-server\\share\\Plug-in.dll", false},
+        {L"\\\\?\\UNC\\kelvimar-server\\share\\Plug-in.dll", false},
+        {L"\\\\?\\C:\\Share\\Plug-in.dll", false},
+        {L"C:Plug-in.dll", false},
+        {L"", false},
+    };
+    for (const auto& [path, local] : paths)
+    {
+        EXPECT_EQ(IsOnLocalDrive(path), local) << Narrow(path);
+    }
 }

@@ -3,10 +3,13 @@
 #include "base/RegistryKey.h"
 #include "com/ErrorCodes.h"
 #include "standins/common/Filter.h"
+#include "tests/base/modules/ImportingModule.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/ForeignModule.h"
 #include "tests/support/Installation.h"
 #include "toolkit/Resources.h"
+
+#include <filesystem>
 
 using Language = InstalledTest;
 
@@ -109,10 +112,18 @@ TEST_F(Language, TheArchiveModuleIsLoadedOnlyFromAFullPath)
     const std::wstring installed = Format(L"%s\\%s", kInstallFolder, kFilterServer);
     PlaceForeignModule(L"C:\\Foreign\\archive.dll");
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\Foreign"));
+    // A module whose library is not beside it, and a namesake of that library in the current folder.
+    const std::wstring modules = BUILD_FOLDER L"\\tests\\modules\\";
+    const std::wstring withoutLibrary = L"C:\\Archive\\" + std::wstring(kImportingModule);
+    std::filesystem::create_directories(L"C:\\Archive");
+    ASSERT_TRUE(CopyFileW((modules + kImportingModule).c_str(), withoutLibrary.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((modules + L"planted\\" + kImportedLibrary).c_str(),
+                          (L"C:\\Foreign\\" + std::wstring(kImportedLibrary)).c_str(), FALSE));
     const std::tuple<std::wstring, DWORD> cases[] = {
         {L"", static_cast<DWORD>(E_FAIL)},
         {L"archive.dll", static_cast<DWORD>(E_FAIL)},
         {L"\\Foreign\\archive.dll", static_cast<DWORD>(E_FAIL)},
+        {withoutLibrary, ERROR_MOD_NOT_FOUND},
         {installed, 0},
     };
     for (const auto& [path, expected] : cases)

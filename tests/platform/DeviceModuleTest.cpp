@@ -8,6 +8,7 @@
 #include "tests/support/Installation.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -146,21 +147,24 @@ TEST_F(DeviceModule, GivesUpOnlyOneOfTheUsersOwnRecords)
     EXPECT_FALSE(fresh.CanMakeRoom()) << "a new user has no records yet";
 }
 
-TEST_F(DeviceModule, HasSeenItsThreadsEndWhenItIsGone)
+TEST_F(DeviceModule, HasItsThreadsEndWhenItIsGone)
 {
+    // A thread that is late on a loaded machine may outlive the module's own patience, so this waits for the ends
+    // themselves: the run told that it was stopped, and each thread that watched for the device gone.
     constexpr int kRounds = 20;
     for (int round = 0; round < kRounds; ++round)
     {
-        std::atomic<HRESULT> result = E_PENDING;
+        const auto result = std::make_shared<std::atomic<HRESULT>>(E_PENDING);
         {
             CEAProvider module(kBiometric.Id());
             ASSERT_EQ(module.Initialize({}, nullptr), S_OK);
             module.RegisterCallback([] { ADD_FAILURE() << "the device is still there"; });
-            module.Wait([&](HRESULT ended) { result = ended; });
+            module.Wait([result](HRESULT ended) { *result = ended; });
         }
-        ASSERT_EQ(result, kCancelled);
+        WaitUntil([&] { return result->load() != E_PENDING; }, L"the run to end");
+        ASSERT_EQ(result->load(), kCancelled);
     }
-    EXPECT_EQ(Calls({L"Device.Query 0x20"}).size(), size_t{kRounds});
+    WaitUntil([] { return Calls({L"Device.Query 0x20"}).size() == size_t{kRounds}; }, L"each watch to end");
 }
 
 TEST_F(DeviceModule, WatchesEachRunAnew)

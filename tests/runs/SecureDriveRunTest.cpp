@@ -21,6 +21,16 @@ Texts Drives()
     return ListDrives(ProviderStore().Read());
 }
 
+// Whether the sheet's thread runs the loop of the sheet's window menu.
+bool IsInWindowMenu(const WizardDriver& wizard)
+{
+    const HWND sheet = wizard.Sheet();
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return sheet && GetGUIThreadInfo(GetWindowThreadProcessId(sheet, nullptr), &thread) &&
+           (thread.flags & GUI_INMENUMODE) && thread.hwndMenuOwner == sheet;
+}
+
 class DriveRun : public InstalledTest
 {
 protected:
@@ -137,10 +147,12 @@ TEST_F(DriveRun, HearsOfTheOperationsEndInAnotherLoop)
     WizardDriver wizard(kCreateDrive);
     const UniqueHandle finish = StartOperation(wizard);
     PostMessageW(wizard.Sheet(), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+    WaitUntil([&] { return IsInWindowMenu(wizard); }, L"the window menu");
     wizard.Settle();
     SetEvent(finish.Get());
     WaitUntil([] { return !Calls({L"Drive.Execute"}).empty(); }, L"the operation to end");
     wizard.Settle();
+    ASSERT_TRUE(IsInWindowMenu(wizard)) << "the operation's end was heard in the menu's loop";
     Ask(wizard.Sheet(), WM_CANCELMODE);
     wizard.ExpectPage(Finish);
     wizard.Finish();

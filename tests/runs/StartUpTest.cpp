@@ -123,6 +123,7 @@ TEST_F(Starting, IsStartedAgainOnlyWhenItDiedBeforeShowingAnything)
     for (const auto& [fault, starts] : cases)
     {
         SCOPED_TRACE(Narrow(Format(L"%s, code 0x%08X", fault.call, fault.exitCode)));
+        const StartsMadeAgain madeAgain; // on purpose, so they are not the run's
         Given(L"new-user-minimal");
         int started = 0;
         const RunReport run = PlayWizard(GetScenario(), {}, [&] {
@@ -130,6 +131,7 @@ TEST_F(Starting, IsStartedAgainOnlyWhenItDiedBeforeShowingAnything)
             fault.Arm();
         });
         EXPECT_EQ(started, starts);
+        EXPECT_EQ(madeAgain.Count(), static_cast<size_t>(starts - 1)) << "each start made again is noted";
         EXPECT_EQ(run.exitCode, fault.exitCode);
         EXPECT_TRUE(run.title.empty());
         EXPECT_TRUE(Fault::WasMet());

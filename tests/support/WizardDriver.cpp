@@ -3,9 +3,13 @@
 #include "shell/CustPropPage.h"
 #include "standins/common/Store.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -39,6 +43,34 @@ void PutOnClipboard(const std::wstring& text)
     CloseClipboard();
 }
 
+constexpr const wchar_t* kStartsMadeAgain = L"KELVIMAR_RESTARTS";
+
+// The file that the variable names, as a path of Windows or of the system below Wine; empty while it is not set.
+std::wstring StartsMadeAgainFile()
+{
+    wchar_t path[MAX_PATH]{};
+    const DWORD length = GetEnvironmentVariableW(kStartsMadeAgain, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+    {
+        return {};
+    }
+    return path[0] == L'/' ? L"Z:" + std::wstring(path) : path;
+}
+
+// A start made again hides whatever ended the one before, so each is told on the error output and noted in the file
+// where the project's script gathers them: it shows each of them, and fails a run that needed more than one.
+void TellStartedAgain(const std::wstring& what)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::wstring line =
+        (test ? Widen(test->test_suite_name()) + L'.' + Widen(test->name()) + L": " : std::wstring()) + what;
+    std::cerr << Narrow(line) << '\n';
+    if (const std::wstring file = StartsMadeAgainFile(); !file.empty())
+    {
+        std::ofstream(std::filesystem::path(file), std::ios::app) << Narrow(line) << '\n';
+    }
+}
+
 // On a loaded machine, Wine now and then loses a new process before any of its code has run, and answers
 // ERROR_INTERNAL_ERROR. The wizard has done nothing then, so it is started again after a short pause.
 PROCESS_INFORMATION StartProgram(std::wstring commandLine)
@@ -57,7 +89,7 @@ PROCESS_INFORMATION StartProgram(std::wstring commandLine)
         {
             Fail(Format(L"the wizard cannot be started: error %u", error));
         }
-        std::cerr << "The wizard is started again after error " << error << ".\n";
+        TellStartedAgain(Format(L"the wizard is started again after error %u.", error));
         Sleep(kPauseMilliseconds);
     }
     return started;
@@ -93,8 +125,10 @@ bool WizardDriver::StartAgainIfLost()
     {
         return false;
     }
-    std::cerr << Narrow(
-        Format(L"The wizard died with code 0x%08X before it showed anything, and is started again.\n", code));
+    // The process keeps the line apart from another one's, where identical lines are shown once.
+    TellStartedAgain(Format(L"the wizard, process %u, died with code 0x%08X before it showed anything, and is started "
+                            L"again.",
+                            m_processId, code));
     Start();
     return true;
 }
@@ -455,4 +489,30 @@ void WizardDriver::Answer(HWND box, int answer)
     }
     WaitUntil([=] { return !IsWindow(box); }, L"the message to close");
     Settle();
+}
+
+// --- Starts made again on purpose
+
+StartsMadeAgain::StartsMadeAgain()
+    : m_file(Format(L"C:\\starts made again %u.txt", GetCurrentProcessId())), m_outer(StartsMadeAgainFile())
+{
+    DeleteFileW(m_file.c_str());
+    SetEnvironmentVariableW(kStartsMadeAgain, m_file.c_str());
+}
+
+StartsMadeAgain::~StartsMadeAgain()
+{
+    SetEnvironmentVariableW(kStartsMadeAgain, m_outer.empty() ? nullptr : m_outer.c_str());
+    DeleteFileW(m_file.c_str());
+}
+
+size_t StartsMadeAgain::Count() const
+{
+    std::ifstream notes{std::filesystem::path(m_file)};
+    size_t count = 0;
+    for (std::string line; std::getline(notes, line);)
+    {
+        ++count;
+    }
+    return count;
 }

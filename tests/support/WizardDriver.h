@@ -106,3 +106,20 @@ private:
     Hands m_hands;
     std::function<void(WizardPageId)> m_look;
 };
+
+// The driver notes each start that it had to make again where the project's script gathers them, which fails a run with
+// more than one. A test that makes them on purpose has them noted apart, for as long as this lives.
+class StartsMadeAgain
+{
+public:
+    StartsMadeAgain();
+    StartsMadeAgain(const StartsMadeAgain&) = delete;
+    StartsMadeAgain& operator=(const StartsMadeAgain&) = delete;
+    ~StartsMadeAgain();
+
+    [[nodiscard]] size_t Count() const;
+
+private:
+    std::wstring m_file;
+    std::wstring m_outer;
+};

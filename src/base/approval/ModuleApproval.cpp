@@ -5,6 +5,7 @@
 #include "base/approval/TrustSettings.h"
 #include "base/approval/VerifySignature.h"
 #include "base/Files.h"
+#include "base/Libraries.h"
 #include "base/RegistryKey.h"
 #include "toolkit/Com.h"
 #include "toolkit/Text.h"
@@ -22,16 +23,25 @@ struct Verdict
     DWORD flags = 0;
 };
 
-// A module's file, held open from its reading on, so that every check and the loader see the bytes that were read.
+// A module's file, held open from its reading on, so that every check and the loader see the bytes that were read. On a
+// share, the server decides whether the file can change while it is held, so the hold would prove nothing: a path to
+// one, or a file that turns out to lie on one, raises E_ACCESSDENIED.
 struct HeldFile
 {
-    explicit HeldFile(std::wstring path) : path(std::move(path)), handle(OpenSignedFile(this->path))
+    explicit HeldFile(std::wstring path) : path(std::move(path))
     {
+        RefuseShare(this->path);
+        handle = OpenSignedFile(this->path);
+        finalPath = FinalPathOf(handle.Get());
+        RefuseShare(finalPath);
         bytes = ReadSignedFile(handle.Get(), kMaxModuleSize);
     }
 
+    static void RefuseShare(const std::wstring& path) { ThrowIfFailed(IsOnLocalDrive(path) ? S_OK : E_ACCESSDENIED); }
+
     std::wstring path;
     UniqueHandle handle;
+    std::wstring finalPath; // where the held file is
     std::vector<BYTE> bytes;
 };
 
@@ -258,15 +268,14 @@ CApprovedServer::CApprovedServer(REFCLSID classId, ApprovalChecks checks) : m_cl
         const bool approved = Approve(file, checks == ApprovalChecks::Any ? kAnyCheck : kCatalogOnly, nullptr) == S_OK;
         ThrowIfFailed(approved ? S_OK : E_FAIL);
         // The loader opens the file once more, for reading, which is all that the held handle shares. It is given the
-        // path where the held file is, so that a folder link re-pointed since the reading leads it nowhere else. As
-        // COM does, it looks for the module's own libraries beside it. The module is never freed: its objects may
-        // outlive us.
-        const std::wstring heldPath = FinalPathOf(file.handle.Get());
+        // path where the held file is, so that a folder link re-pointed since the reading leads it nowhere else. It
+        // looks for the module's own libraries beside it and in Windows' folder, and nowhere else. The module is never
+        // freed: its objects may outlive us.
         if (g_beforeMapping)
         {
             g_beforeMapping(m_path);
         }
-        const HMODULE module = LoadLibraryExW(heldPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        const HMODULE module = LoadModuleWithItsLibraries(file.finalPath).Detach();
         m_getClassObject = FindFunction<GetClassObject>(module, "DllGetClassObject");
         ThrowIfFailed(m_getClassObject ? S_OK : E_FAIL);
     };
