@@ -295,6 +295,7 @@ DWORD WorkOutEmailState(const Session& session)
     {
         return FeatureState::NotConfigured;
     }
+    // For e-mail the provider uses its last two states the other way round: the higher one asks for attention.
     const auto isValid = [&](const std::wstring& thumbprint) { return IsValid(state, thumbprint); };
-    return std::ranges::all_of(assigned, isValid) ? FeatureState::Configured : FeatureState::NeedsUpdate;
+    return std::ranges::all_of(assigned, isValid) ? FeatureState::NeedsUpdate : FeatureState::Configured;
 }

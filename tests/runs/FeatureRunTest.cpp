@@ -2,6 +2,7 @@
 #include "resource/Common.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
+#include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
 #include "tests/support/Autopilot.h"
@@ -116,4 +117,34 @@ TEST_F(FeatureRun, LeavesTheCertificateAloneWhenOnlyEmailIsChosen)
     const std::wstring current = Assigned(CertUsage::FileEncryption);
     EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
     EXPECT_EQ(Assigned(CertUsage::FileEncryption), current);
+}
+
+// The e-mail row tells what the list of settings then shows.
+TEST_F(FeatureRun, TellsTheStateOfSecureEmailAsTheSettingsHaveIt)
+{
+    const struct
+    {
+        const wchar_t* club;
+        UINT status;
+        UINT listed;
+    } cases[] = {
+        {L"email, from -300, to 400, address treasurer@club.example", IDS_STATUS_SET_UP, IDS_EMAIL_CERTIFICATE_VALID},
+        {L"email, from -400, to -5, address treasurer@club.example", IDS_STATUS_NEEDS_ATTENTION,
+         IDS_EMAIL_CERTIFICATE_EXPIRED},
+    };
+    for (const auto& [club, status, listed] : cases)
+    {
+        SCOPED_TRACE(club);
+        Given(LoadScenario(L"password-user").Set(L"certificates", L"Robin Ashby (club)", club));
+        WizardDriver wizard;
+        GoOnUntil(wizard, Features, GetScenario());
+        const ListDriver features(wizard, IDC_FEATURE_LIST);
+        EXPECT_EQ(features.Text(features.RowOf(LoadText(IDS_FEATURE_SECURE_EMAIL)), 1), LoadText(status));
+        wizard.TakePicture(status == IDS_STATUS_SET_UP ? L"email-set-up" : L"email-needs-attention");
+
+        GoOnUntil(wizard, EmailSettingsList, GetScenario());
+        const ListDriver settings(wizard, IDC_EMAIL_LIST);
+        EXPECT_EQ(settings.Text(settings.RowOf(L"robin@example.com"), 2), LoadText(IDS_EMAIL_SETTINGS_READY));
+        EXPECT_EQ(settings.Text(settings.RowOf(L"treasurer@club.example"), 2), LoadText(listed));
+    }
 }
