@@ -5,6 +5,7 @@
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 #include "tests/support/ListDriver.h"
@@ -146,5 +147,43 @@ TEST_F(FeatureRun, TellsTheStateOfSecureEmailAsTheSettingsHaveIt)
         const ListDriver settings(wizard, IDC_EMAIL_LIST);
         EXPECT_EQ(settings.Text(settings.RowOf(L"robin@example.com"), 2), LoadText(IDS_EMAIL_SETTINGS_READY));
         EXPECT_EQ(settings.Text(settings.RowOf(L"treasurer@club.example"), 2), LoadText(listed));
+    }
+}
+
+// A user who does not see the certificate page keeps the certificate, unless it can no longer serve: only then does the
+// confirmation tell of the secure drives, and do they follow a new one.
+TEST_F(FeatureRun, TellsOfTheDrivesOnlyWhereTheCertificateChanges)
+{
+    const struct
+    {
+        const wchar_t* scenario;
+        const wchar_t* current;
+        bool changes;
+    } cases[] = {
+        {L"password-user", nullptr, false},
+        {L"many-certificates", nullptr, false},
+        {L"password-user", L"efs, from -400, to -35, current, encrypts", true},
+    };
+    for (const auto& [name, current, changes] : cases)
+    {
+        SCOPED_TRACE(Format(L"%s, %s", name, current ? current : L"as it is"));
+        Scenario scenario = LoadScenario(name);
+        if (current)
+        {
+            scenario.Set(L"certificates", L"Robin Ashby", current);
+        }
+        Given(scenario);
+        const std::wstring before = Assigned(CertUsage::Current);
+        WizardDriver wizard;
+        GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+        EXPECT_EQ(Mentions(wizard.TextOf(IDC_CONFIRM_SUMMARY), LoadText(IDS_WILL_UPDATE_DRIVES)), changes);
+        EXPECT_EQ(wizard.IsVisible(IDC_CONFIRM_NOTICE), changes);
+        wizard.TakePicture(changes ? L"certificate-renewed" : L"certificate-kept");
+        GoOnUntil(wizard, Finish, GetScenario());
+        wizard.Finish();
+        EXPECT_TRUE(LeftNothingOpen());
+        EXPECT_EQ(Assigned(CertUsage::Current) != before, changes);
+        EXPECT_EQ(Assigned(CertUsage::FileEncryption), Assigned(CertUsage::Current));
+        EXPECT_EQ(HasDriveMark(ProviderStore().Read(), L"P", DriveMark::TakenOver), changes);
     }
 }
