@@ -157,7 +157,13 @@ private:
             throw HResultError(result);
         }
         const std::optional<DWORD> number = state.AsNumber();
-        return number ? LoadText(CertificateStateTextId(JudgedState(*number, certificate))) : std::move(text);
+        if (!number)
+        {
+            return text;
+        }
+        const DWORD judged = JudgedState(*number, certificate);
+        return LoadText(judged == CertState::Expired && IsNotValidYet(certificate) ? IDS_EMAIL_CERTIFICATE_NOT_YET_VALID
+                                                                                   : CertificateStateTextId(judged));
     }
 
     void AddMissingCertificates()

@@ -56,8 +56,7 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
         plan.driveText = plan.driveComponentFailed ? drive.GetFailureText() : plan.driveText;
     }
 
-    // A run that has no use for a certificate has chosen none, which must not be taken for a change.
-    m_certificateChanges = (IsChosen(OwnCertificate) || NeedsCertificate()) && data.GetEFSState();
+    m_certificateChanges = ReplacesCertificate();
     plan.updatesDrives = !GetDrivesToUpdate().empty();
 
     if (IsChosen(EnhancedAuth))
@@ -68,6 +67,19 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
     plan.hasPassword = data.IsPasswordDevice();
     plan.synchronizes = data.IsSyncSecret();
     return plan;
+}
+
+// As the work will find. A run that has no use for a certificate has chosen none, and one in which the user has not
+// seen the certificate page keeps the current certificate while it can serve: neither is a change.
+bool CConfirmFeaturePage::ReplacesCertificate()
+{
+    CData& data = Data();
+    if (!IsChosen(OwnCertificate) && !NeedsCertificate())
+    {
+        return false;
+    }
+    const bool keepsCurrent = !IsChosen(OwnCertificate) && data.IsCertOwnItemShown();
+    return keepsCurrent ? data.IsCurrentEFSCertificateDue() : data.GetEFSState();
 }
 
 bool CConfirmFeaturePage::NeedsCertificate() const

@@ -26,6 +26,8 @@ private:
     void ShowSummary();
     [[nodiscard]] PlannedWork GetPlannedWork();
     [[nodiscard]] bool IsChosen(WizardFeature feature) const { return Data().IsFeatureSelected(feature); }
+    // Whether the work puts another certificate in place of the user's current one.
+    [[nodiscard]] bool ReplacesCertificate();
     // Whether the folder or the drive is to be set up, which both need the certificate.
     [[nodiscard]] bool NeedsCertificate() const;
     // The user's drives that must follow a change of the certificate.

@@ -1,5 +1,6 @@
 #include "toolkit/Com.h"
 
+#include <climits>
 #include <new>
 
 namespace
@@ -55,6 +56,46 @@ Variant Variant::FromLong(LONG value)
 {
     Variant variant(VT_I4);
     variant.m_value.lVal = value;
+    return variant;
+}
+
+std::optional<Variant> Variant::FromInteger(DWORD bits, VARTYPE type)
+{
+    const auto asSigned = static_cast<LONG>(bits);
+    bool fits = true;
+    Variant variant;
+    switch (type)
+    {
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+        variant.m_value.ulVal = bits;
+        break;
+    case VT_I2:
+        fits = asSigned >= SHRT_MIN && asSigned <= SHRT_MAX;
+        variant.m_value.iVal = static_cast<SHORT>(asSigned);
+        break;
+    case VT_UI2:
+        fits = bits <= USHRT_MAX;
+        variant.m_value.uiVal = static_cast<USHORT>(bits);
+        break;
+    case VT_I1:
+        fits = asSigned >= SCHAR_MIN && asSigned <= SCHAR_MAX;
+        variant.m_value.cVal = static_cast<CHAR>(asSigned);
+        break;
+    case VT_UI1:
+        fits = bits <= UCHAR_MAX;
+        variant.m_value.bVal = static_cast<BYTE>(bits);
+        break;
+    default:
+        fits = false;
+    }
+    if (!fits)
+    {
+        return std::nullopt;
+    }
+    variant.m_value.vt = type;
     return variant;
 }
 

@@ -148,6 +148,10 @@ public:
     [[nodiscard]] static Variant FromBool(bool value);
     [[nodiscard]] static Variant FromDword(DWORD value);
     [[nodiscard]] static Variant FromLong(LONG value);
+    // The integer that AsInteger reads as these bits, in an integer type of up to 32 bits: one of 32 bits takes the
+    // bits as they are, so that an unsigned number stays unsigned and a signed one keeps its sign. Nothing when the
+    // number does not fit the type, or the type is none of them.
+    [[nodiscard]] static std::optional<Variant> FromInteger(DWORD bits, VARTYPE type);
     [[nodiscard]] static Variant FromText(std::wstring_view text);
     [[nodiscard]] static Variant FromObject(const ComPtr<IDispatch>& object);
     [[nodiscard]] static Variant FromUnknown(ComPtr<IUnknown> object);

@@ -58,9 +58,11 @@ public:
             Require(value.vt == (number ? m_numberType : VARTYPE{VT_BSTR}), DISP_E_TYPEMISMATCH);
             if (number)
             {
-                Variant typed;
-                ThrowIfFailed(VariantChangeType(typed.Put(), &value, 0, VT_I4));
-                *number = typed.Get().lVal;
+                Variant taken;
+                ThrowIfFailed(VariantCopy(taken.Put(), &value));
+                const std::optional<DWORD> bits = taken.AsInteger();
+                Require(bits.has_value(), DISP_E_TYPEMISMATCH);
+                *number = static_cast<LONG>(*bits);
             }
             else
             {
@@ -72,12 +74,12 @@ public:
     STDMETHODIMP Slot8() noexcept override { return E_NOTIMPL; }
 
 private:
+    // Flags keep their bits, also the highest one in an unsigned type.
     [[nodiscard]] Variant InNumberType(LONG number) const
     {
-        const Variant value = Variant::FromLong(number);
-        Variant typed;
-        ThrowIfFailed(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&value.Get()), 0, m_numberType));
-        return typed;
+        std::optional<Variant> typed = Variant::FromInteger(static_cast<DWORD>(number), m_numberType);
+        Require(typed.has_value(), DISP_E_OVERFLOW);
+        return std::move(*typed);
     }
 
     [[nodiscard]] LONG* NumberAt(LONG index)
@@ -293,6 +295,7 @@ DWORD WorkOutEmailState(const Session& session)
     {
         return FeatureState::NotConfigured;
     }
+    // For e-mail the provider uses its last two states the other way round: the higher one asks for attention.
     const auto isValid = [&](const std::wstring& thumbprint) { return IsValid(state, thumbprint); };
-    return std::ranges::all_of(assigned, isValid) ? FeatureState::Configured : FeatureState::NeedsUpdate;
+    return std::ranges::all_of(assigned, isValid) ? FeatureState::NeedsUpdate : FeatureState::Configured;
 }

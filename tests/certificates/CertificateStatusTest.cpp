@@ -20,7 +20,7 @@ TEST(CertificateStatus, FollowsTheProviderUnlessTheDatesSayOtherwise)
         CertificateStatus status;
     } cases[] = {
         {CertState::Valid, CertificateDates{kBegun, kNow + 300}, {IDS_STATUS_VALID}},
-        {CertState::Valid, unread, {IDS_STATUS_VALID}},
+        {CertState::Valid, unread, {IDS_STATUS_UNUSABLE}},
         {CertState::Valid, CertificateDates{kBegun, kNow - kHour}, {IDS_STATUS_EXPIRED}},
         {CertState::Valid, CertificateDates{kNow + kHour, kNow + 300}, {IDS_STATUS_EXPIRED}},
         {CertState::Valid, CertificateDates{kNow, kNow}, {IDS_STATUS_VALID}},
@@ -35,7 +35,7 @@ TEST(CertificateStatus, FollowsTheProviderUnlessTheDatesSayOtherwise)
         {CertState::Unusable, CertificateDates{kBegun, kNow - 3}, {IDS_STATUS_UNUSABLE}},
         {0, CertificateDates{kBegun, kNow + 300}, {IDS_STATUS_UNKNOWN}},
         {0, CertificateDates{kBegun, kNow - 3}, {IDS_STATUS_EXPIRED}},
-        {7, unread, {IDS_STATUS_UNKNOWN}},
+        {7, unread, {IDS_STATUS_UNUSABLE}},
     };
     for (const auto& [state, dates, status] : cases)
     {

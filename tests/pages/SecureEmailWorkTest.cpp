@@ -330,16 +330,35 @@ TEST_F(SecureEmailWork, KeepsACertificateThatIsPickedAgain)
 // wizard does not know stay as they were.
 TEST_F(SecureEmailWork, TakesTheSettingsNumbersInAnyTypeOfInteger)
 {
+    // A flag of another program's, which the work must keep; in 32 bits, the highest of them too.
     constexpr LONG kForeignFlag = 8;
-    for (const VARTYPE type : {VT_I4, VT_UI4, VT_I2, VT_UI2, VT_INT, VT_UINT})
+    constexpr auto kHighestFlag = static_cast<LONG>(0x80000000U);
+    const struct
     {
-        SCOPED_TRACE(type);
+        VARTYPE type;
+        LONG foreignFlags;
+    } cases[] = {
+        {VT_I4, kForeignFlag},
+        {VT_UI4, kForeignFlag},
+        {VT_I2, kForeignFlag},
+        {VT_UI2, kForeignFlag},
+        {VT_INT, kForeignFlag},
+        {VT_UINT, kForeignFlag},
+        {VT_I4, kHighestFlag | kForeignFlag},
+        {VT_UI4, kHighestFlag | kForeignFlag},
+        {VT_INT, kHighestFlag | kForeignFlag},
+        {VT_UINT, kHighestFlag | kForeignFlag},
+    };
+    for (const auto& [type, foreignFlags] : cases)
+    {
+        SCOPED_TRACE(Format(L"type %d, flags 0x%X", type, foreignFlags));
         StartOver(MailUser()
                       .Set(L"provider", ProviderKey::NumberType, std::to_wstring(type))
                       .Set(L"mail-settings", L"Sales", L"team@example.com, Spare, Shared"));
-        ProviderStore().Update([](Values& state) {
+        ProviderStore().Update([&](Values& state) {
             std::vector<MailSettings> settings = ReadMailSettings(state);
-            settings.at(2).flags |= kForeignFlag;
+            settings.at(Office).flags |= foreignFlags & kHighestFlag;
+            settings.at(2).flags |= foreignFlags;
             WriteMailSettings(state, settings);
         });
         Connect();
@@ -349,10 +368,11 @@ TEST_F(SecureEmailWork, TakesTheSettingsNumbersInAnyTypeOfInteger)
         EXPECT_EQ(rows.at(Sales).state, L"Two different certificates");
         Decide({NewSettings, NoRow, Keep, false, true, L"Home", L"robin@example.com"});
         EXPECT_TRUE(Succeeds());
-        EXPECT_EQ(SavedMailSettings(),
-                  (Texts{L"Office, robin@example.com, Office, Office, 0", L"Old, , Office, Office, 0",
-                         L"Sales, team@example.com, Spare, Shared, 8", L"Support, team@example.com, Shared, Shared, 0",
-                         L"Home, robin@example.com, , , 5"}));
+        EXPECT_EQ(
+            SavedMailSettings(),
+            (Texts{Format(L"Office, robin@example.com, Office, Office, %d", foreignFlags & kHighestFlag),
+                   L"Old, , Office, Office, 0", Format(L"Sales, team@example.com, Spare, Shared, %d", foreignFlags),
+                   L"Support, team@example.com, Shared, Shared, 0", L"Home, robin@example.com, , , 5"}));
     }
 }
 

@@ -157,27 +157,37 @@ TEST_F(EfsCertificatePage, ClosingTheDialogLeavesTheReplacementAsItWas)
     EXPECT_EQ(FinishRun(wizard).Subject(), L"other");
 }
 
-// As from a provider whose clock is wrong, which calls each of them valid.
+// As from a provider whose clock is wrong, which calls each of them valid, or for one whose dates cannot be read, which
+// the certificate dialog refuses.
 TEST_F(EfsCertificatePage, OneOutsideItsDatesIsNeitherKeptNorProposed)
 {
+    const Fault unreadable{.call = L"Certificate.ValidFromDate stale", .fromThenOn = true};
     const struct
     {
         const wchar_t* traits;
         bool isCurrent;
+        std::optional<Fault> fault{};
+        UINT status = IDS_STATUS_EXPIRED;
     } cases[] = {
         {L"efs, from -400, to -2, judged -30, current, encrypts", true},
         {L"efs, from 2, to 300, judged 3, current, encrypts", true},
         {L"efs, from -400, to -2, judged -30", false},
         {L"efs, from 2, to 300, judged 3", false},
+        {L"efs, to 300, current, encrypts", true, unreadable, IDS_STATUS_UNUSABLE},
+        {L"efs, to 300", false, unreadable, IDS_STATUS_UNUSABLE},
     };
-    for (const auto& [traits, isCurrent] : cases)
+    for (const auto& [traits, isCurrent, fault, status] : cases)
     {
-        SCOPED_TRACE(traits);
+        SCOPED_TRACE(Format(L"%s%s", traits, fault ? L", dates unreadable" : L""));
         GivenCertificates({{L"stale", traits}});
+        if (fault)
+        {
+            fault->Arm();
+        }
         WizardDriver wizard;
         const std::wstring details = GoToPage(wizard);
         EXPECT_EQ(Mentions(details, Thumbprint(L"stale")), isCurrent);
-        EXPECT_EQ(Mentions(details, LoadText(IDS_STATUS_EXPIRED)), isCurrent);
+        EXPECT_EQ(Mentions(details, LoadText(status)), isCurrent);
         EXPECT_TRUE(Mentions(details, LoadText(IDS_WILL_MAKE_CERTIFICATE)));
         wizard.TakePicture(isCurrent ? L"current-outside-its-dates" : L"proposal-outside-its-dates");
         wizard.Pass(EfsCertificate);

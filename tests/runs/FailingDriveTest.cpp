@@ -90,7 +90,8 @@ TEST_F(FailingDrive, KeepsNoCertificateForItBesideADeviceWithoutItsModule)
     }
     EXPECT_EQ(Calls({L"Drive.Execute"}).size(), 1U) << "the drive got as far as its operation";
     EXPECT_EQ(Calls({L"Root.Commit"}), Texts{});
-    EXPECT_EQ(Calls({L"CertStore.SetCertificateUsage"}).size(), 2U) << "the certificate was assigned afresh";
+    // The current one still serves, so file encryption stays with the certificate that it has.
+    EXPECT_EQ(Calls({L"CertStore.SetCertificateUsage"}).size(), 1U) << "the certificate was assigned afresh";
     EXPECT_EQ(CertificateUsages(), before) << "and that was taken back";
     EXPECT_TRUE(LeftNothingOpen());
 }

@@ -2,8 +2,10 @@
 #include "resource/Common.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
+#include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 #include "tests/support/ListDriver.h"
@@ -116,4 +118,72 @@ TEST_F(FeatureRun, LeavesTheCertificateAloneWhenOnlyEmailIsChosen)
     const std::wstring current = Assigned(CertUsage::FileEncryption);
     EXPECT_TRUE(PlayWizard(GetScenario()).Succeeded());
     EXPECT_EQ(Assigned(CertUsage::FileEncryption), current);
+}
+
+// The e-mail row tells what the list of settings then shows.
+TEST_F(FeatureRun, TellsTheStateOfSecureEmailAsTheSettingsHaveIt)
+{
+    const struct
+    {
+        const wchar_t* club;
+        UINT status;
+        UINT listed;
+    } cases[] = {
+        {L"email, from -300, to 400, address treasurer@club.example", IDS_STATUS_SET_UP, IDS_EMAIL_CERTIFICATE_VALID},
+        {L"email, from -400, to -5, address treasurer@club.example", IDS_STATUS_NEEDS_ATTENTION,
+         IDS_EMAIL_CERTIFICATE_EXPIRED},
+    };
+    for (const auto& [club, status, listed] : cases)
+    {
+        SCOPED_TRACE(club);
+        Given(LoadScenario(L"password-user").Set(L"certificates", L"Robin Ashby (club)", club));
+        WizardDriver wizard;
+        GoOnUntil(wizard, Features, GetScenario());
+        const ListDriver features(wizard, IDC_FEATURE_LIST);
+        EXPECT_EQ(features.Text(features.RowOf(LoadText(IDS_FEATURE_SECURE_EMAIL)), 1), LoadText(status));
+        wizard.TakePicture(status == IDS_STATUS_SET_UP ? L"email-set-up" : L"email-needs-attention");
+
+        GoOnUntil(wizard, EmailSettingsList, GetScenario());
+        const ListDriver settings(wizard, IDC_EMAIL_LIST);
+        EXPECT_EQ(settings.Text(settings.RowOf(L"robin@example.com"), 2), LoadText(IDS_EMAIL_SETTINGS_READY));
+        EXPECT_EQ(settings.Text(settings.RowOf(L"treasurer@club.example"), 2), LoadText(listed));
+    }
+}
+
+// A user who does not see the certificate page keeps the certificate, unless it can no longer serve: only then does the
+// confirmation tell of the secure drives, and do they follow a new one.
+TEST_F(FeatureRun, TellsOfTheDrivesOnlyWhereTheCertificateChanges)
+{
+    const struct
+    {
+        const wchar_t* scenario;
+        const wchar_t* current;
+        bool changes;
+    } cases[] = {
+        {L"password-user", nullptr, false},
+        {L"many-certificates", nullptr, false},
+        {L"password-user", L"efs, from -400, to -35, current, encrypts", true},
+    };
+    for (const auto& [name, current, changes] : cases)
+    {
+        SCOPED_TRACE(Format(L"%s, %s", name, current ? current : L"as it is"));
+        Scenario scenario = LoadScenario(name);
+        if (current)
+        {
+            scenario.Set(L"certificates", L"Robin Ashby", current);
+        }
+        Given(scenario);
+        const std::wstring before = Assigned(CertUsage::Current);
+        WizardDriver wizard;
+        GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+        EXPECT_EQ(Mentions(wizard.TextOf(IDC_CONFIRM_SUMMARY), LoadText(IDS_WILL_UPDATE_DRIVES)), changes);
+        EXPECT_EQ(wizard.IsVisible(IDC_CONFIRM_NOTICE), changes);
+        wizard.TakePicture(changes ? L"certificate-renewed" : L"certificate-kept");
+        GoOnUntil(wizard, Finish, GetScenario());
+        wizard.Finish();
+        EXPECT_TRUE(LeftNothingOpen());
+        EXPECT_EQ(Assigned(CertUsage::Current) != before, changes);
+        EXPECT_EQ(Assigned(CertUsage::FileEncryption), Assigned(CertUsage::Current));
+        EXPECT_EQ(HasDriveMark(ProviderStore().Read(), L"P", DriveMark::TakenOver), changes);
+    }
 }

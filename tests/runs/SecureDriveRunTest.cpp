@@ -31,6 +31,13 @@ bool IsInWindowMenu(const WizardDriver& wizard)
            (thread.flags & GUI_INMENUMODE) && thread.hwndMenuOwner == sheet;
 }
 
+// Without a row of its own for the certificate, the run takes the one that lasts longest in place of the current one,
+// and the drives must follow it.
+Scenario UserWhoseCertificateIsReplaced()
+{
+    return LoadScenario(L"password-user").Set(L"settings", L"CertOwnItem", L"0");
+}
+
 class DriveRun : public InstalledTest
 {
 protected:
@@ -162,7 +169,7 @@ TEST_F(DriveRun, HearsOfTheOperationsEndInAnotherLoop)
 
 TEST_F(DriveRun, WaitsForADriveThatIsInUseAndMakesOnlyOneDrive)
 {
-    Given(LoadScenario(L"password-user").Set(L"drives", L"P", L"Private, loaded, in use"));
+    Given(UserWhoseCertificateIsReplaced().Set(L"drives", L"P", L"Private, loaded, in use"));
     WizardDriver wizard(kCreateDrive);
     GoOnUntil(wizard, ConfirmFeatures, GetScenario());
     wizard.Next();
@@ -190,6 +197,7 @@ TEST_F(DriveRun, KeepsTheOldKeyWhileADriveIsInUse)
 
 TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
 {
+    Given(UserWhoseCertificateIsReplaced());
     Fault{.call = L"PSD.SetPassword", .result = E_ACCESSDENIED}.Arm();
     const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
     ASSERT_EQ(report.messages.size(), 1U);

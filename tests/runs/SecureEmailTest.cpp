@@ -167,33 +167,57 @@ TEST_F(SecureEmail, AnExpiredCertificateIsReplacedByAFitOne)
 }
 
 // As from a provider whose clock is wrong, which calls them valid.
+// Dates that cannot be read count as none that allow its use, as in the certificate dialog.
 TEST_F(SecureEmail, ACertificateOutsideItsDatesIsNeitherKeptNorProposed)
 {
     const std::wstring ended = L"from -400, to -5, judged -30";
     const std::wstring early = L"from 2, to 300, judged 3";
+    const std::wstring valid = L"from -10, to 300";
+    const std::optional<Fault> unreadable = Fault{.call = L"Certificate.ValidFromDate Office", .fromThenOn = true};
     const struct
     {
         std::wstring office, spare;
-        UINT plan;
+        std::optional<Fault> fault;
+        UINT listed, shown, plan;
         std::wstring saved;
     } cases[] = {
-        {ended, L"", IDS_WILL_USE_CERTIFICATE, L"Spare, Spare"},
-        {early, L"", IDS_WILL_USE_CERTIFICATE, L"Spare, Spare"},
-        {ended, early, IDS_WILL_MAKE_CERTIFICATE, L"robin@example.com, robin@example.com"},
+        {ended, L"", {}, IDS_EMAIL_CERTIFICATE_EXPIRED, IDS_STATUS_EXPIRED, IDS_WILL_USE_CERTIFICATE, L"Spare, Spare"},
+        {early,
+         L"",
+         {},
+         IDS_EMAIL_CERTIFICATE_NOT_YET_VALID,
+         IDS_STATUS_EXPIRED,
+         IDS_WILL_USE_CERTIFICATE,
+         L"Spare, Spare"},
+        {ended,
+         early,
+         {},
+         IDS_EMAIL_CERTIFICATE_EXPIRED,
+         IDS_STATUS_EXPIRED,
+         IDS_WILL_MAKE_CERTIFICATE,
+         L"robin@example.com, robin@example.com"},
+        {valid, L"", unreadable, IDS_EMAIL_CERTIFICATE_VALID, IDS_STATUS_UNUSABLE, IDS_WILL_USE_CERTIFICATE,
+         L"Spare, Spare"},
     };
-    for (const auto& [office, spare, plan, saved] : cases)
+    for (const auto& [office, spare, fault, listed, shown, plan, saved] : cases)
     {
-        SCOPED_TRACE(office + L" / " + spare);
-        WizardDriver& wizard = StartAt(
-            EmailSettingsList, MailUser()
-                                   .Set(L"certificates", L"Office", L"email, address robin@example.com, " + office)
-                                   .Set(L"certificates", L"Spare", L"email, address robin@example.com, " + spare)
-                                   .Set(L"certificates", L"Club", L"email, address treasurer@club.example, " + office));
+        SCOPED_TRACE(office + L" / " + spare + (fault ? L" / unreadable" : L""));
+        WizardDriver& wizard =
+            StartAt(EmailSettingsList,
+                    MailUser()
+                        .Set(L"certificates", L"Office", L"email, address robin@example.com, " + office)
+                        .Set(L"certificates", L"Spare", L"email, address robin@example.com, " + spare)
+                        .Set(L"certificates", L"Club", L"email, address treasurer@club.example, " + office),
+                    fault);
         const ListDriver list(wizard, IDC_EMAIL_LIST);
-        EXPECT_EQ(list.Text(list.RowOf(L"treasurer@club.example"), 2), LoadText(IDS_EMAIL_CERTIFICATE_EXPIRED));
+        EXPECT_EQ(list.Text(list.RowOf(L"treasurer@club.example"), 2), LoadText(listed));
+        if (listed == IDS_EMAIL_CERTIFICATE_NOT_YET_VALID)
+        {
+            wizard.TakePicture(L"list-not-yet-valid");
+        }
         ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
         wizard.Pass(EmailSettings);
-        EXPECT_TRUE(Shows(LoadText(IDS_STATUS_EXPIRED)) && Shows(LoadText(plan)));
+        EXPECT_TRUE(Shows(LoadText(shown)) && Shows(LoadText(plan)));
         EXPECT_EQ(Shows(Stored(L"Spare").thumbprint), plan == IDS_WILL_USE_CERTIFICATE);
         wizard.TakePicture(plan == IDS_WILL_USE_CERTIFICATE ? L"current-outside-its-dates"
                                                             : L"both-outside-their-dates");

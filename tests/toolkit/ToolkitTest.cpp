@@ -38,6 +38,31 @@ TEST(Variant, IsReadOnlyAsItsOwnType)
     EXPECT_FALSE(Variant::FromLong(VARIANT_TRUE).IsTrue());
 }
 
+TEST(Variant, AnIntegerKeepsItsBitsInEachTypeThatItFits)
+{
+    const struct
+    {
+        DWORD bits;
+        VARTYPE type;
+        bool fits;
+    } cases[] = {
+        {0x80000005, VT_UI4, true}, {0x80000005, VT_UINT, true}, {0x80000005, VT_I4, true}, {0x80000005, VT_INT, true},
+        {0xFFFFFFFF, VT_I2, true},  {0xFFFF8000, VT_I2, true},   {0x8000, VT_I2, false},    {0xFFFF, VT_UI2, true},
+        {0x10000, VT_UI2, false},   {0xFFFFFFFF, VT_UI2, false}, {0xFFFFFF80, VT_I1, true}, {0x80, VT_I1, false},
+        {0xFF, VT_UI1, true},       {0x100, VT_UI1, false},      {1, VT_BOOL, false},       {1, VT_BSTR, false},
+    };
+    for (const auto& [bits, type, fits] : cases)
+    {
+        const std::optional<Variant> integer = Variant::FromInteger(bits, type);
+        ASSERT_EQ(integer.has_value(), fits) << "0x" << std::hex << bits << " as " << std::dec << type;
+        if (integer)
+        {
+            EXPECT_EQ(integer->Type(), type);
+            EXPECT_EQ(integer->AsInteger(), bits) << "0x" << std::hex << bits << " as " << std::dec << type;
+        }
+    }
+}
+
 TEST(ComPtr, ACallThroughAnEmptyOneIsAFailureAndNoCrash)
 {
     const ComPtr<IUnknown> none;

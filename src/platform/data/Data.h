@@ -33,6 +33,9 @@ struct CertificateCheck
     bool notValid = false; // expired, or not valid yet
     LONG daysLeft = -1;    // of one that is about to expire
     bool usable = false;
+
+    // One that is about to expire serves too, until a new one is asked for.
+    [[nodiscard]] bool CanServe() const { return usable || daysLeft > 0; }
 };
 
 // All that a run knows and decides. Pages put their choices here on Next; the confirmation pages carry them out.
@@ -215,6 +218,8 @@ public:
                                                  CertificateCheck* outCheck = nullptr);
     // Whether the user has a current certificate that this run replaces.
     [[nodiscard]] bool GetEFSState();
+    // Whether the user has a current certificate that cannot serve, which the work replaces even where it keeps it.
+    [[nodiscard]] bool IsCurrentEFSCertificateDue();
     // Chooses the current certificate or, without one, to have one made.
     void FindEFSCertificate();
     // The existing certificate to propose, if any: of those that are fit for EFS, the one that lasts longest.

@@ -121,6 +121,13 @@ bool CData::GetEFSState()
     return !current.empty() && current != m_efsCertificate.ThumbprintOrEmpty();
 }
 
+bool CData::IsCurrentEFSCertificateDue()
+{
+    const Certificate current = GetCurrentEFSCertificate();
+    CertificateCheck check;
+    return current && !CheckEFSCertificateExpiry(current, &check) && !check.CanServe();
+}
+
 void CData::FindEFSCertificate()
 {
     if (IsEFSSelected() || IsFeatureSelected(WizardFeature::SecureDrive))
@@ -166,12 +173,12 @@ Certificate CData::GetEFSCertificates(HRESULT* outHr)
     return proposal.Best();
 }
 
-// One that is about to expire serves too, but gives way when a new one has been asked for.
+// One that is about to expire gives way when a new one has been asked for.
 bool CData::CanServeForEFS(const Certificate& certificate)
 {
     CertificateCheck check;
     m_useExistingEfsCertificate = CheckEFSCertificateExpiry(certificate, &check);
-    return m_useExistingEfsCertificate || check.daysLeft > 0;
+    return check.CanServe();
 }
 
 // The best certificate to use in place of the chosen one; none when that is itself among those that are fit for EFS.

@@ -23,18 +23,20 @@ Variant SampleOf(SMIMEField field)
 }
 
 // A number goes back in the type in which the record holds it, or a provider that knows only that type would refuse it.
+// Its bits go back as they came, so that flags held unsigned keep their highest bit.
 bool InTypeOf(const Variant& old, Variant& value)
 {
-    if (value.Type() != VT_I4 || old.Type() == VT_I4 || old.Type() == VT_BOOL || !old.AsNumber())
+    const std::optional<DWORD> bits = value.AsInteger();
+    if (!bits || value.Type() == old.Type() || !old.AsInteger())
     {
         return true;
     }
-    Variant typed;
-    if (FAILED(VariantChangeType(typed.Put(), const_cast<VARIANT*>(&value.Get()), 0, old.Type())))
+    std::optional<Variant> typed = Variant::FromInteger(*bits, old.Type());
+    if (!typed)
     {
         return false;
     }
-    value = std::move(typed);
+    value = std::move(*typed);
     return true;
 }
 } // namespace
