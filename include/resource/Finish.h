@@ -38,3 +38,11 @@
 #define IDS_FAILED_DEVICE                    1027
 #define IDS_DEVICE_MODULE_MISSING            1114
 #define IDS_DRIVES_NOT_MOVED                 5382
+#define IDS_FEATURES_NOT_SET_UP              5383
+#define IDS_DRIVE_NEEDS_CERTIFICATE          5384
+
+// What a rollback could not undo
+#define IDS_LEFT_BEHIND                      5385
+#define IDS_LEFT_DEVICE_RECORD               5386
+#define IDS_LEFT_FOLDER                      5387
+#define IDS_LEFT_SECURE_DRIVE                5388

@@ -38,12 +38,12 @@ bool CConfirmFeaturePage::SettleCertificate()
     }
 
     const bool settled = CreateCertificateIfDue() && AssignCertificate(CertUsage::Current);
-    if (!settled && !IsChosen(EncryptedFolder))
+    // The drive is never tried without it.
+    if (!settled && IsChosen(SecureDrive))
     {
         Data().SetPSDFailed(true);
-        return false;
     }
-    return MarkEFSFailedUnless(settled);
+    return IsChosen(EncryptedFolder) ? MarkEFSFailedUnless(settled) : settled;
 }
 
 bool CConfirmFeaturePage::SetUpEncryptedFolder()
@@ -56,7 +56,7 @@ bool CConfirmFeaturePage::SetUpEncryptedFolder()
     {
         return MarkEFSFailedUnless(false);
     }
-    const HRESULT result = ResultOf([this] { CEncryptedFolder().SetUp(Data().GetFolderChoices()); });
+    const HRESULT result = ResultOf([this] { CEncryptedFolder().SetUp(Data().GetFolderChoices(), m_folderWork); });
     if (FAILED(result))
     {
         Data().AddError({result, ErrorSourceSystem});

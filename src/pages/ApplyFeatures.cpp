@@ -1,6 +1,9 @@
 // The work of the feature confirmation page: its steps in their order, and what is kept of them.
 #include "pages/ConfirmFeaturePage.h"
 
+#include "resource/Features.h"
+#include "resource/Finish.h"
+
 #include <tuple>
 
 using enum WizardFeature;
@@ -15,12 +18,16 @@ bool CConfirmFeaturePage::ApplyFeatures()
 
     const bool triedBefore = m_workStarted;
     const DriveMove driveMoveBefore = m_driveMove;
+    const FeatureSet doneBefore = m_done;
     m_secretChanged = false;
     m_emailHalfDone = false;
     m_drivesRefused = false;
+    m_folderWork = {};
+    m_driveMade = false;
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
+        Data().SetFeaturesDone(m_done);
         if (m_secretChanged)
         {
             Data().CommitKeySecret();
@@ -37,6 +44,8 @@ bool CConfirmFeaturePage::ApplyFeatures()
     TakeBack(transaction);
     m_workStarted = triedBefore;
     m_driveMove = driveMoveBefore;
+    m_done = doneBefore;
+    Data().SetFeaturesDone(m_done);
     // Work that went well comes here only by a failed commit, which is queued, or when its one feature with work was a
     // drive that failed, of which the finish page tells by itself.
     return worked && !Data().HasErrors();
@@ -47,7 +56,7 @@ bool CConfirmFeaturePage::RunSteps()
     // Another try, after work that was kept, does only the last two steps.
     if (!m_workStarted)
     {
-        m_workStarted = ChangeAuthentication();
+        m_workStarted = MarkDoneIf(ChangeAuthentication(), EnhancedAuth);
         if (!m_workStarted || !SetUpStorage())
         {
             return false;
@@ -58,8 +67,8 @@ bool CConfirmFeaturePage::RunSteps()
 
 bool CConfirmFeaturePage::SetUpStorage()
 {
-    return ReleaseSkippedFolder() && SetUpOwnCertificate() && SettleCertificate() && CreateSecureDrive() &&
-           SetUpEncryptedFolder() && MoveFileEncryption();
+    return ReleaseSkippedFolder() && MarkDoneIf(SetUpOwnCertificate(), OwnCertificate) && SettleCertificate() &&
+           CreateSecureDrive() && MarkDoneIf(SetUpEncryptedFolder(), EncryptedFolder) && MoveFileEncryption();
 }
 
 bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
@@ -76,11 +85,13 @@ bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
 }
 
 // Whether a feature that has not failed may depend on what was done: a folder or a drive on its certificate, a device
-// on the key's secret.
+// on the key's secret. A certificate of the user's own depends on nothing else; while the drives that follow it refuse,
+// it is tried again whole.
 bool CConfirmFeaturePage::HasPendingFeatures() const
 {
     CData& data = Data();
     return (IsChosen(EncryptedFolder) && !data.HasEFSFailed()) ||
+           (IsChosen(OwnCertificate) && !data.HasEFSFailed() && !m_drivesRefused) ||
            (IsChosen(SecureDrive) && !data.HasPSDComponentFailed() && !data.HasPSDFailed()) ||
            (IsChosen(EnhancedAuth) && !data.IsDeviceModuleMissing());
 }
@@ -101,4 +112,37 @@ void CConfirmFeaturePage::TakeBack(CMgtPrvTransaction& transaction)
         std::ignore = Data().ChangeUserKeySecret(true);
     }
     transaction.Rollback(false);
+    UndoOutside();
+}
+
+// The provider's rollback has taken back the certificate and the key's secret that these needed.
+void CConfirmFeaturePage::UndoOutside()
+{
+    CData& data = Data();
+    RemoveNewRecord();
+    if (!m_folderWork.IsNone())
+    {
+        bool undone = false;
+        std::ignore = ResultOf([&] { undone = CEncryptedFolder().Undo(m_folderWork); });
+        if (!undone)
+        {
+            data.AddLeftBehind(FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME)));
+        }
+        m_folderWork = {};
+    }
+    // The component has no way to remove a drive.
+    if (m_driveMade)
+    {
+        data.AddLeftBehind(LoadText(IDS_LEFT_SECURE_DRIVE));
+        m_driveMade = false;
+    }
+}
+
+bool CConfirmFeaturePage::MarkDoneIf(bool succeeded, WizardFeature feature)
+{
+    if (succeeded && IsChosen(feature))
+    {
+        m_done.Set(feature, true);
+    }
+    return succeeded;
 }

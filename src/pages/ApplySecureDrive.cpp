@@ -56,6 +56,8 @@ bool CConfirmFeaturePage::CreateSecureDrive()
         throw;
     }
     TakePasswordBack();
+    m_driveMade = !component.HasError() && !Data().HasPSDFailed();
+    MarkDoneIf(m_driveMade, WizardFeature::SecureDrive);
     return true;
 }
 

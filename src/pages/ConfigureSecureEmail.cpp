@@ -4,6 +4,7 @@
 #include "platform/data/SecureEmailConfigInfo.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -22,8 +23,8 @@ bool HasAddress(const CSMIMESettingItem& item)
 //
 // Nothing is given up before its replacement is in place: a certificate is released only once its successor is
 // assigned and the settings that name it are saved. So a failure leaves the old configuration at work. A certificate
-// that the work made is taken back from e-mail by TakeBack; any other change that the provider holds is told by
-// HasChanged.
+// that the work made, or an existing one that nothing used before, is taken back from e-mail by TakeBack; any other
+// change that the provider holds is told by HasChanged.
 class EmailWork
 {
 public:
@@ -54,8 +55,14 @@ public:
     // Whether the provider holds a change of this work, which its failure must not leave behind.
     [[nodiscard]] bool HasChanged() const { return m_changed; }
 
-    // After a failure: releases the certificate that was made, which nothing used before. False when that fails.
-    [[nodiscard]] bool TakeBack() { return !m_createdInUse || Release(m_created.ToVariant()); }
+    // After a failure: releases the certificate that was made, or an existing one that e-mail newly took up, which
+    // nothing used before. False when that fails.
+    [[nodiscard]] bool TakeBack()
+    {
+        // The failure that led here is queued already.
+        return (!m_createdInUse || Release(m_created.ToVariant(), false)) &&
+               (!m_takenUp || Release(Variant::FromText(*m_takenUp), false));
+    }
 
 private:
     [[nodiscard]] bool Keeps() const { return m_config.GetCertificateState() == CertificatePlan::Keep; }
@@ -295,34 +302,54 @@ private:
 
     [[nodiscard]] bool Assign(const Variant& certificate)
     {
-        return Assign(certificate, MailUsage::SignAndEncrypt) &&
-               (!m_config.publish || Assign(certificate, MailUsage::Publish));
+        // A release takes it from both usages, so it takes back only one that had neither.
+        const bool wasUnused = !m_created && IsInUse(certificate, MailUsage::SignAndEncrypt) == false &&
+                               IsInUse(certificate, MailUsage::Publish) == false;
+        const bool changedBefore = m_changed;
+        const bool assigned = Assign(certificate, MailUsage::SignAndEncrypt) &&
+                              (!m_config.publish || Assign(certificate, MailUsage::Publish));
+        if (wasUnused && m_changed && !changedBefore)
+        {
+            m_takenUp = ThumbprintOf(certificate);
+            m_changed = false;
+        }
+        return assigned;
     }
 
     [[nodiscard]] bool Assign(const Variant& certificate, LONG usage)
     {
         // A mode that makes a certificate assigns only that one.
-        const bool changesNothing = !m_created && IsInUse(certificate, usage);
+        const bool changesNothing = !m_created && IsInUse(certificate, usage).value_or(false);
         const bool assigned = m_data.InvokeSecureMailSlot8(certificate, usage, &m_refusal, true);
         m_createdInUse = m_createdInUse || (assigned && m_created);
         return m_created || changesNothing ? assigned : Changes(assigned);
     }
 
-    // Whether the certificate is assigned to the usage already. Not knowing counts as no.
-    [[nodiscard]] bool IsInUse(const Variant& certificate, LONG usage) const
+    // Whether the certificate is assigned to the usage already; nothing when that cannot be read.
+    [[nodiscard]] std::optional<bool> IsInUse(const Variant& certificate, LONG usage) const
     {
         const LONG list =
             usage == MailUsage::Publish ? MailProperty::PublishedCertificates : MailProperty::AssignedCertificates;
         Variant assigned;
         bool found = false;
-        // A failure is not queued: it only makes a later failure take back more.
+        // A failure is not queued: it only makes a later failure take back more, by a rollback.
         const auto search = [&] {
-            const std::wstring thumbprint = certificate.AsText().value_or(
-                certificate.AsObject() ? Certificate(certificate.AsObject()).Thumbprint() : L"");
+            const std::wstring thumbprint = ThumbprintOf(certificate);
             found = std::ranges::count(CertificateCollection(assigned.AsObject()).All(), thumbprint,
                                        &Certificate::Thumbprint) != 0;
         };
-        return m_data.GetSecureMailProperty(list, assigned, nullptr, false) && SUCCEEDED(ResultOf(search)) && found;
+        if (!m_data.GetSecureMailProperty(list, assigned, nullptr, false) || FAILED(ResultOf(search)))
+        {
+            return std::nullopt;
+        }
+        return found;
+    }
+
+    // Raises what fails.
+    [[nodiscard]] static std::wstring ThumbprintOf(const Variant& certificate)
+    {
+        return certificate.AsText().value_or(certificate.AsObject() ? Certificate(certificate.AsObject()).Thumbprint()
+                                                                    : L"");
     }
 
     [[nodiscard]] bool Release(const Variant& certificate, bool report = true)
@@ -345,6 +372,7 @@ private:
     bool m_changed = false;
     Certificate m_created;
     bool m_createdInUse = false;
+    std::optional<std::wstring> m_takenUp; // an existing certificate that nothing used before
 };
 } // namespace
 
@@ -373,10 +401,10 @@ bool CConfirmFeaturePage::SetUpSecureEmail()
     // Without the component, the e-mail clients' own programs have done all that there is to do.
     if (!IsChosen(WizardFeature::SecureEmail) || !Data().IsSecureEmailInstalled())
     {
-        return true;
+        return MarkDoneIf(true, WizardFeature::SecureEmail);
     }
     const EmailOutcome outcome = ConfigureSecureEmail(Data());
     m_emailHalfDone = outcome == EmailOutcome::FailedHalfWay;
     Data().SetEmailFailed(outcome != EmailOutcome::Done);
-    return outcome == EmailOutcome::Done;
+    return MarkDoneIf(outcome == EmailOutcome::Done, WizardFeature::SecureEmail);
 }

@@ -123,6 +123,7 @@ bool CConfirmBUKPage::CreateUserKey()
     }
     UndoNewKey();
     transaction.Rollback(false);
+    RemoveNewRecord();
     return false;
 }
 

@@ -44,6 +44,10 @@ private:
     // The chosen features, less those that had nothing to do.
     [[nodiscard]] FeatureSet GetFeaturesWithWork() const;
     void TakeBack(CMgtPrvTransaction& transaction);
+    // After the rollback: what the work did outside the provider. What stays is told on the finish page.
+    void UndoOutside();
+    // Answers what it is given; a feature that is chosen counts as done once its step succeeded.
+    bool MarkDoneIf(bool succeeded, WizardFeature feature);
 
     // Each step succeeds at once when the choices leave it nothing to do. One that fails ends the work: it has queued
     // its error, or has told the user itself, and then the page stays for another try.
@@ -89,6 +93,9 @@ private:
     bool m_secretChanged = false;      // of the user key, in the open transaction
     bool m_emailHalfDone = false;      // the e-mail work failed after the provider took a part of it
     bool m_drivesRefused = false;      // in the last try
+    FeatureSet m_done;                 // the features whose work is done, committed or not
+    FolderWork m_folderWork;           // in the last try
+    bool m_driveMade = false;          // in the last try
     struct DriveMove
     {
         bool isDue = false; // the certificate that the drives follow has been replaced

@@ -58,6 +58,8 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.deviceModuleMissing = data.IsDeviceModuleMissing();
     outcome.deviceText = data.FormatDeviceText();
     outcome.drivesNotMoved = data.GetPSDsNotMoved();
+    outcome.notDone = outcome.selected.Without(data.GetFeaturesDone());
+    outcome.leftBehind = data.GetLeftBehind();
 
     // Last, because asking for the rest can queue errors too.
     outcome.errors = data.FormatErrorList(false);

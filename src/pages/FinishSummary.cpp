@@ -42,6 +42,7 @@ public:
         m_failed.Set(OwnCertificate, outcome.folderFailed);
         m_failed.Set(SecureEmail, outcome.emailFailed);
         m_failed = m_failed & outcome.selected;
+        m_notDone = (outcome.notDone & outcome.selected).Without(m_failed);
     }
 
     [[nodiscard]] bool IsFailure() const
@@ -58,27 +59,36 @@ public:
                                       : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
         // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
         const std::wstring kept = If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
-        return {FinishSummary::Kind::Failure, Append(kept + text + DriveFailure() + DeviceFailure(), DrivesNotMoved())};
+        // What was kept beside the failure comes first, as on a page that tells of a success.
+        const std::wstring setUp = If(CountSucceeded() > 0, Features());
+        std::wstring report = Append(kept + setUp, text + DriveFailure() + DeviceFailure());
+        report = Append(Append(report, NotSetUp()), LeftBehind());
+        return {FinishSummary::Kind::Failure, Append(report, DrivesNotMoved())};
     }
 
     [[nodiscard]] FinishSummary Success() const
     {
         // Each line was loaded with its placeholders replaced; the names of devices and drives are shown as they are.
-        std::wstring report = Append(Achievements() + Features() + FailureBlock(), DrivesNotMoved());
+        std::wstring report = Append(Achievements() + Features() + FailureBlock(), NotSetUp());
+        report = Append(Append(report, LeftBehind()), DrivesNotMoved());
         // The achievements leave a blank line after each, and the blocks after them do not.
         report += If(!report.ends_with(Line() + Line()), Line()) + Line(IDS_FINISH_CLOSING);
         const std::wstring link = LoadText(IDS_FINISH_LINK);
-        const bool partly = m_failed.Count() > 0 || !m_outcome.drivesNotMoved.empty();
+        const bool partly = m_failed.Count() > 0 || m_notDone.Count() > 0 || !m_outcome.drivesNotMoved.empty() ||
+                            !m_outcome.leftBehind.empty();
         return {partly ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
                 report + link + Line(IDS_FINISH_AFTER_LINK), report.size() - std::ranges::count(report, L'\r'),
                 link.size()};
     }
 
 private:
-    [[nodiscard]] int CountSucceeded() const { return m_outcome.selected.Count() - m_failed.Count(); }
+    [[nodiscard]] int CountSucceeded() const
+    {
+        return m_outcome.selected.Count() - m_failed.Count() - m_notDone.Count();
+    }
     [[nodiscard]] bool Succeeded(WizardFeature feature) const
     {
-        return m_outcome.selected.Has(feature) && !m_failed.Has(feature);
+        return m_outcome.selected.Has(feature) && !m_failed.Has(feature) && !m_notDone.Has(feature);
     }
 
     [[nodiscard]] std::wstring Achievements() const
@@ -98,7 +108,8 @@ private:
             return {};
         }
         const UINT several = m_outcome.initializedUser ? IDS_FEATURES_SET_UP : IDS_FEATURES_CONFIGURED;
-        const bool skippedFolder = m_outcome.folderSkipped && !m_outcome.folderFailed;
+        const bool skippedFolder =
+            m_outcome.folderSkipped && !m_outcome.folderFailed && !m_notDone.Has(EncryptedFolder);
         return If(CountSucceeded() > 0, Line(CountSucceeded() == 1 ? IDS_FEATURE_CONFIGURED : several)) +
                If(Succeeded(SecureEmail), Line(IDS_DONE_SECURE_EMAIL)) +
                If(Succeeded(OwnCertificate), Line(IDS_DONE_OWN_CERTIFICATE)) +
@@ -134,8 +145,42 @@ private:
 
     [[nodiscard]] std::wstring DriveFailure() const
     {
-        return If(m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed,
-                  Line(IDS_FAILED_SECURE_DRIVE) + LoadText(IDS_FAILURE_REASON) + Line(m_outcome.driveText));
+        const std::wstring reason =
+            DriveLacksCertificate() ? LoadText(IDS_DRIVE_NEEDS_CERTIFICATE) : m_outcome.driveText;
+        return If((m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed) || DriveLacksCertificate(),
+                  Line(IDS_FAILED_SECURE_DRIVE) + LoadText(IDS_FAILURE_REASON) + Line(reason));
+    }
+
+    // It was never tried, because the certificate that it needs failed with the folder. That is told with the folder.
+    [[nodiscard]] bool DriveLacksCertificate() const
+    {
+        return m_failed.Has(SecureDrive) && !m_outcome.driveComponentFailed && m_failed.Has(EncryptedFolder);
+    }
+
+    // Work that went well, and was undone with the rest, or never came to be tried.
+    [[nodiscard]] std::wstring NotSetUp() const
+    {
+        const std::pair<WizardFeature, UINT> lines[] = {
+            {SecureEmail, IDS_DONE_SECURE_EMAIL},         {OwnCertificate, IDS_DONE_OWN_CERTIFICATE},
+            {EncryptedFolder, IDS_DONE_ENCRYPTED_FOLDER}, {EnhancedAuth, IDS_FAILED_DEVICE},
+            {SecureDrive, IDS_FAILED_SECURE_DRIVE},
+        };
+        std::wstring text;
+        for (const auto& [feature, line] : lines)
+        {
+            text += If(m_notDone.Has(feature), Line(line));
+        }
+        return If(!text.empty(), Line(IDS_FEATURES_NOT_SET_UP) + text);
+    }
+
+    [[nodiscard]] std::wstring LeftBehind() const
+    {
+        std::wstring lines;
+        for (const std::wstring& what : m_outcome.leftBehind)
+        {
+            lines += Line(what);
+        }
+        return If(!lines.empty(), Line(IDS_LEFT_BEHIND) + lines);
     }
 
     // The confirmation page promised that they would follow the certificate.
@@ -157,6 +202,7 @@ private:
 
     const RunOutcome& m_outcome;
     FeatureSet m_failed;
+    FeatureSet m_notDone;
 };
 } // namespace
 

@@ -25,6 +25,8 @@ struct RunOutcome
     bool deviceModuleMissing = false;
     std::wstring deviceText;
     std::vector<std::wstring> drivesNotMoved; // that were to follow the new certificate
+    FeatureSet notDone;                       // chosen and not set up: never tried, or undone because of a failure
+    std::vector<std::wstring> leftBehind;     // what could not be undone, each as a line of its own
 };
 
 struct FinishSummary

@@ -2,6 +2,7 @@
 
 #include "resource/Common.h"
 #include "resource/Devices.h"
+#include "resource/Finish.h"
 
 bool CWorkPage::BeginOrTell(CMgtPrvTransaction& transaction, TransactionKind kind) const
 {
@@ -49,4 +50,12 @@ bool CWorkPage::CopyRecordToDevice() const
 {
     CData& data = Data();
     return data.PassPassphraseToModule() && data.SetModuleData() && data.StartModuleEnrollment();
+}
+
+void CWorkPage::RemoveNewRecord() const
+{
+    if (Data().HasEnrolledRecord() && !Data().RemoveEnrolledRecord())
+    {
+        Data().AddLeftBehind(LoadText(IDS_LEFT_DEVICE_RECORD));
+    }
 }

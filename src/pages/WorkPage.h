@@ -23,4 +23,7 @@ protected:
     [[nodiscard]] bool PrepareNewRecord() const;
     // Writes the record that the user has to a further device.
     [[nodiscard]] bool CopyRecordToDevice() const;
+    // After a rollback: removes the record that the device was given in it, which now stands for nothing. One that
+    // stays is told on the finish page.
+    void RemoveNewRecord() const;
 };

@@ -28,6 +28,7 @@ protected:
         System().encryptFile = [this](const wchar_t* path) {
             return PathFileExistsW(path) && encrypted.insert(path).second;
         };
+        System().decryptFile = [this](const wchar_t* path) { return encrypted.erase(path) == 1; };
     }
 
     ~FolderEncryption() override
@@ -130,6 +131,32 @@ TEST_F(FolderEncryption, ThatFailsIsToldAndLeavesNothingBehind)
     EXPECT_TRUE(Mentions(summary, TextOfCode(E_ACCESSDENIED)));
     EXPECT_FALSE(folder->Exists() || folder->HasShortcut());
     EXPECT_TRUE(ListCertificates(ProviderStore().Read()).empty());
+}
+
+// Without the certificate that the commit would have kept, the folder would be encrypted for nobody.
+TEST_F(FolderEncryption, IsUndoneWithTheWorkThatCouldNotBeCommitted)
+{
+    for (const bool existed : {false, true})
+    {
+        SCOPED_TRACE(existed);
+        encrypted.clear();
+        if (existed)
+        {
+            ASSERT_TRUE(CreateDirectoryW(folder->GetPath().c_str(), nullptr));
+            // The one that it made is removed with its encryption, so only this one can stay encrypted.
+            System().decryptFile = [](const wchar_t*) { return SetLastError(ERROR_ACCESS_DENIED), FALSE; };
+        }
+        Fault{.call = L"Root.CommitTransaction"}.Arm();
+        const std::wstring summary = RunFromFolderPage();
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_TRUE(
+            Mentions(summary, LoadText(IDS_FEATURES_NOT_SET_UP) + kLineBreak + LoadText(IDS_DONE_ENCRYPTED_FOLDER)));
+        EXPECT_FALSE(folder->HasShortcut());
+        EXPECT_EQ(folder->Exists(), existed);
+        EXPECT_EQ(folder->Exists() && encrypted.contains(folder->GetPath()), existed) << "still encrypted";
+        EXPECT_EQ(Mentions(summary, FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME))), existed);
+        EXPECT_TRUE(ListCertificates(ProviderStore().Read()).empty());
+    }
 }
 
 TEST_F(FolderEncryption, IsPossibleInARootUnlessThatForbidsIt)

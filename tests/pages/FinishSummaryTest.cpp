@@ -28,8 +28,20 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, EnhancedAuth}; o.folderFailed = o.deviceModuleMissing = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DEVICE_MODULE_MISSING}, {}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.folderFailed = true; }, PartialSuccess, {}, {IDS_DONE_OWN_CERTIFICATE}},
+        // What was kept beside a failure is told with it.
         {[](RunOutcome& o) { o.selected = {SecureEmail, EncryptedFolder}; o.emailFailed = true; o.errors = L"x"; },
-         Failure, {IDS_FEATURE_FAILED, IDS_DONE_SECURE_EMAIL, IDS_FAILURE_REASON}, {IDS_DONE_ENCRYPTED_FOLDER}},
+         Failure, {IDS_FEATURE_CONFIGURED, IDS_DONE_ENCRYPTED_FOLDER, IDS_FEATURE_FAILED, IDS_DONE_SECURE_EMAIL, IDS_FAILURE_REASON},
+         {IDS_FEATURES_NOT_SET_UP}},
+        {[](RunOutcome& o) { o.selected = {SecureEmail, OwnCertificate}; o.emailFailed = true; o.errors = L"x"; o.notDone = {OwnCertificate}; },
+         Failure, {IDS_FEATURE_FAILED, IDS_FEATURES_NOT_SET_UP, IDS_DONE_OWN_CERTIFICATE}, {IDS_FEATURE_CONFIGURED}},
+        {[](RunOutcome& o) { o.selected = {EnhancedAuth, SecureDrive}; o.errors = L"x"; o.notDone = {EnhancedAuth, SecureDrive};
+                             o.leftBehind = {LoadText(IDS_LEFT_SECURE_DRIVE)}; },
+         Failure, {IDS_FEATURES_NOT_SET_UP, IDS_FAILED_DEVICE, IDS_LEFT_BEHIND, IDS_LEFT_SECURE_DRIVE}, {IDS_FEATURE_CONFIGURED}},
+        // The drive was never tried, for want of the certificate that failed with the folder.
+        {[](RunOutcome& o) { o.selected = {EncryptedFolder, SecureDrive}; o.folderFailed = o.driveFailed = true; o.errors = L"x"; },
+         Failure, {IDS_FEATURES_FAILED, IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_SECURE_DRIVE, IDS_DRIVE_NEEDS_CERTIFICATE}, {}},
+        {[](RunOutcome& o) { o.selected = {OwnCertificate, SecureDrive}; o.notDone = {SecureDrive}; },
+         PartialSuccess, {IDS_DONE_OWN_CERTIFICATE, IDS_FEATURES_NOT_SET_UP, IDS_FAILED_SECURE_DRIVE}, {}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.drivesNotMoved = {L"P"}; },
          PartialSuccess, {IDS_DONE_OWN_CERTIFICATE, IDS_DRIVES_NOT_MOVED}, {}},
         {[](RunOutcome& o) { o.synchronized = true; o.drivesNotMoved = {L"P", L"Q"}; }, PartialSuccess, {IDS_DRIVES_NOT_MOVED}, {}},

@@ -1,6 +1,8 @@
 #include "com/ErrorCodes.h"
 #include "resource/Finish.h"
 #include "standins/common/Certificates.h"
+#include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 
@@ -46,4 +48,76 @@ TEST_F(FailingFeatureRun, DoesNoWorkOnAnErrorThatIsAlreadyQueued)
     EXPECT_EQ(wizard.TextOf(IDC_FINISH_TITLE), LoadText(IDS_FINISH_FAILED_TITLE));
     wizard.Finish();
     EXPECT_EQ(Calls({L"Root.BeginTransaction"}), Texts{});
+}
+
+// A device's record, a drive and a folder are made outside the provider's transaction. When that is rolled back, or
+// cannot be committed, what they needed is gone: the device's record goes too, and what cannot be undone is told.
+TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBack)
+{
+    using enum WizardFeature;
+    const Fault afterTheRecord{.call = L"Devices.SetDeviceProperty"};
+    const Fault atTheCommit{.call = L"Root.CommitTransaction"};
+    const struct
+    {
+        const wchar_t* features;
+        Fault fault;
+        std::vector<UINT> notSetUp;
+    } cases[] = {
+        {L"device", afterTheRecord, {IDS_FAILED_DEVICE}},
+        {L"device, efs", afterTheRecord, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE}},
+        {L"device, drive, efs", atTheCommit, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE, IDS_FAILED_SECURE_DRIVE}},
+    };
+    for (const auto& [features, fault, notSetUp] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << Narrow(features) << ", " << Narrow(fault.call));
+        Given(LoadScenario(L"password-user")
+                  .Set(L"choices", L"features", features)
+                  .Set(L"choices", L"device", kSmartCard.name)
+                  .Set(L"choices", L"proof", L"passphrase"));
+        const Values before = ProviderStore().Read();
+        const std::vector<DeviceRecord> records = kSmartCard.Records();
+        fault.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        EXPECT_TRUE(Mentions(report.summary, TextOfCode(fault.result)));
+        std::wstring lines = LoadText(IDS_FEATURES_NOT_SET_UP);
+        for (const UINT line : notSetUp)
+        {
+            lines += kLineBreak + LoadText(line);
+        }
+        EXPECT_TRUE(Mentions(report.summary, lines));
+
+        const Values state = ProviderStore().Read();
+        EXPECT_TRUE(KeyOpensWith(Password()));
+        EXPECT_EQ(kSmartCard.Records(), records);
+        for (const LONG usage : {CertUsage::Current, CertUsage::FileEncryption})
+        {
+            EXPECT_EQ(state.Text(ProviderKey::CertificateFor(usage)), before.Text(ProviderKey::CertificateFor(usage)));
+        }
+        // The component has no way to remove the drive that it made.
+        const bool driveMade = Mentions(features, L"drive");
+        EXPECT_EQ(ListDrives(state).size(), ListDrives(before).size() + (driveMade ? 1 : 0));
+        EXPECT_EQ(Mentions(report.summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak + LoadText(IDS_LEFT_SECURE_DRIVE)),
+                  driveMade);
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+// Without the certificate, the drive is never tried beside the folder, and is named with it.
+TEST_F(FailingFeatureRun, NamesADriveThatWasNeverTriedForWantOfTheCertificate)
+{
+    Given(LoadScenario(L"key-only-user").Set(L"choices", L"features", L"efs, drive"));
+    Fault{.call = L"CertStore.SetCertificateUsage 1"}.Arm();
+    const RunReport report = PlayWizard(GetScenario());
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    for (const std::wstring& text : {LoadText(IDS_FEATURES_FAILED) + kLineBreak + LoadText(IDS_DONE_ENCRYPTED_FOLDER),
+                                     LoadText(IDS_FAILED_SECURE_DRIVE) + kLineBreak + LoadText(IDS_FAILURE_REASON) +
+                                         LoadText(IDS_DRIVE_NEEDS_CERTIFICATE)})
+    {
+        EXPECT_TRUE(Mentions(report.summary, text));
+    }
+    EXPECT_TRUE(ListDrives(ProviderStore().Read()).empty());
+    EXPECT_EQ(Calls({L"Drive.Execute"}), Texts{});
+    EXPECT_TRUE(LeftNothingOpen());
 }

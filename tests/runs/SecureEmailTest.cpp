@@ -3,6 +3,8 @@
 #include "resource/Certificates.h"
 #include "resource/Finish.h"
 #include "standins/common/Certificates.h"
+#include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/ListDriver.h"
 #include "tests/support/MailState.h"
@@ -11,6 +13,11 @@ using enum WizardPageId;
 
 namespace
 {
+Scenario UserWithoutMail()
+{
+    return LoadScenario(L"new-user").Set(L"user", L"key", L"password");
+}
+
 class SecureEmail : public InstalledTest
 {
 protected:
@@ -68,13 +75,99 @@ protected:
         return CertificateNamed(ProviderStore().Read(), subject);
     }
 
+    enum Story
+    {
+        RenewAddress,  // the certificate of an address expired, and a new one is made
+        ReplaceInUse,  // that of the default settings expired, and the spare one takes its place
+        FirstSettings, // with a new certificate
+    };
+
+    // Plays the e-mail pages of the story, and the rest of the way to the confirmation page.
+    void GoToConfirmation(Story story, const wchar_t* features)
+    {
+        const std::wstring expired = L"email, from -400, to -5, address ";
+        // The certificate of the user's own is offered to one who has an old one.
+        const auto withChoices = [&](Scenario scenario) {
+            if (Mentions(features, L"certificate"))
+            {
+                scenario.Set(L"certificates", L"Old", L"efs, from -400, to -35, current, encrypts")
+                    .Set(L"settings", L"CertOwnItem", L"1");
+            }
+            return scenario.Set(L"choices", L"device", kSmartCard.name).Set(L"choices", L"proof", L"passphrase");
+        };
+        const auto startWithExpired = [&](const wchar_t* subject, const wchar_t* address) {
+            StartAt(EmailSettingsList, withChoices(MailUser().Set(L"certificates", subject, expired + address)), {},
+                    features);
+        };
+        switch (story)
+        {
+        case RenewAddress:
+            startWithExpired(L"Club", L"treasurer@club.example");
+            Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
+            m_wizard->Pass(EmailSettings);
+            EXPECT_TRUE(Shows(LoadText(IDS_WILL_MAKE_CERTIFICATE)));
+            break;
+        case ReplaceInUse:
+            startWithExpired(L"Office", L"robin@example.com");
+            ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
+            m_wizard->Pass(EmailSettings);
+            EXPECT_TRUE(Shows(Stored(L"Spare").thumbprint));
+            break;
+        case FirstSettings:
+            StartAt(EmailSettings, withChoices(UserWithoutMail()), {}, features);
+            m_wizard->Pass(EmailSettings);
+            break;
+        }
+        m_wizard->Next();
+        // A certificate of the user's own replaces the current one, which the user is told on its page.
+        if (Mentions(features, L"certificate"))
+        {
+            GoOnUntil(*m_wizard, EfsCertificate, GetScenario());
+            m_wizard->Next();
+            m_wizard->ExpectMessage(LoadText(IDS_EFS_CERTIFICATE_REPLACED));
+        }
+        GoOnUntil(*m_wizard, ConfirmFeatures, GetScenario());
+    }
+
+    // Confirms with the fault armed, and answers the finish page's summary, which names e-mail as failed.
+    std::wstring ConfirmFailing(const Fault& fault)
+    {
+        Fault{.call = fault.call, .fromThenOn = fault.fromThenOn, .result = E_ACCESSDENIED}.Arm();
+        m_wizard->Pass(ConfirmFeatures);
+        m_wizard->ExpectPage(Finish);
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(m_wizard->TextOf(IDC_FINISH_TITLE), LoadText(IDS_FINISH_FAILED_TITLE));
+        const std::wstring summary = m_wizard->TextOf(IDC_FINISH_SUMMARY);
+        EXPECT_TRUE(Mentions(summary, LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_DONE_SECURE_EMAIL)));
+        EXPECT_TRUE(Mentions(summary, LoadText(IDS_FAILURE_REASON) + TextOfCode(E_ACCESSDENIED)));
+        return summary;
+    }
+
+    // The summary lists the feature as set up, before the failure, or else as not set up, after it.
+    [[nodiscard]] static testing::AssertionResult TellsOf(const std::wstring& summary, WizardFeature feature, bool kept)
+    {
+        using enum WizardFeature;
+        const std::wstring line = feature == EnhancedAuth     ? FormatText(IDS_DEVICE_LINE, kSmartCard.displayName)
+                                  : feature == SecureDrive    ? L"\u2022 Secure drive"
+                                  : feature == OwnCertificate ? LoadText(IDS_DONE_OWN_CERTIFICATE)
+                                                              : LoadText(IDS_DONE_ENCRYPTED_FOLDER);
+        const size_t at = summary.find(kept ? line : LoadText(IDS_FEATURES_NOT_SET_UP));
+        const size_t failure = summary.find(LoadText(IDS_FEATURE_FAILED));
+        if (at == std::wstring::npos || (at < failure) != kept)
+        {
+            return testing::AssertionFailure() << Narrow(summary);
+        }
+        const std::wstring notSetUp = feature == EnhancedAuth  ? LoadText(IDS_FAILED_DEVICE)
+                                      : feature == SecureDrive ? LoadText(IDS_FAILED_SECURE_DRIVE)
+                                                               : line;
+        return kept || summary.find(notSetUp, at) != std::wstring::npos
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << Narrow(summary);
+    }
+
     std::optional<WizardDriver> m_wizard;
 };
 
-Scenario UserWithoutMail()
-{
-    return LoadScenario(L"new-user").Set(L"user", L"key", L"password");
-}
 } // namespace
 
 TEST_F(SecureEmail, FirstSettingsGetANameAndANewCertificate)
@@ -377,90 +470,126 @@ TEST_F(SecureEmail, AFailureIsToldAndChangesNothing)
 }
 
 // Whichever step of the e-mail work fails, the e-mail is kept as it was. So is the work of a feature beside it, unless
-// the provider holds a part of the e-mail work that only the rollback of all takes back: an existing certificate that
-// it assigned. A release that fails once the settings are saved is no failure.
+// the provider holds a part of the e-mail work that only the rollback of all takes back. An existing certificate that
+// e-mail took up, and one that it made, it takes back itself. A release that fails once the settings are saved is no
+// failure.
 TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
 {
-    enum Story
-    {
-        RenewAddress,  // the certificate of an address expired, and a new one is made
-        ReplaceInUse,  // that of the default settings expired, and the spare one takes its place
-        FirstSettings, // with a new certificate
-    };
-    const std::wstring expired = L"email, from -400, to -5, address ";
-    const auto play = [&](Story story, const wchar_t* features) {
-        switch (story)
-        {
-        case RenewAddress:
-            StartAt(EmailSettingsList, MailUser().Set(L"certificates", L"Club", expired + L"treasurer@club.example"),
-                    {}, features);
-            Choose(IDC_EMAIL_CHANGE, L"treasurer@club.example");
-            m_wizard->Pass(EmailSettings);
-            EXPECT_TRUE(Shows(LoadText(IDS_WILL_MAKE_CERTIFICATE)));
-            break;
-        case ReplaceInUse:
-            StartAt(EmailSettingsList, MailUser().Set(L"certificates", L"Office", expired + L"robin@example.com"), {},
-                    features);
-            ChooseSettings(IDC_EMAIL_CHANGE, L"Office");
-            m_wizard->Pass(EmailSettings);
-            EXPECT_TRUE(Shows(Stored(L"Spare").thumbprint));
-            break;
-        case FirstSettings:
-            StartAt(EmailSettings, UserWithoutMail(), {}, features);
-            m_wizard->Pass(EmailSettings);
-            break;
-        }
-        m_wizard->Next();
-    };
-    const bool changedFirst = true;
+    const bool halfWay = true;
     const struct
     {
         Story story;
-        const wchar_t* call;
-        bool changedFirst = false;
+        Fault fault;
+        bool halfWay = false;
     } cases[] = {
-        {RenewAddress, L"Mail.CreateCertificate"},          {RenewAddress, L"Mail.AssignCertificate 1"},
-        {RenewAddress, L"Mail.ReleaseCertificate"},         {ReplaceInUse, L"Mail.AssignCertificate 1"},
-        {ReplaceInUse, L"Mail.SaveSettings", changedFirst}, {FirstSettings, L"Mail.SaveSettings"},
+        {RenewAddress, {.call = L"Mail.CreateCertificate"}},
+        {RenewAddress, {.call = L"Mail.AssignCertificate 1"}},
+        {RenewAddress, {.call = L"Mail.ReleaseCertificate"}},
+        // Nor can the certificate that it made be taken back.
+        {RenewAddress, {.call = L"Mail.ReleaseCertificate", .fromThenOn = true}, halfWay},
+        {ReplaceInUse, {.call = L"Mail.AssignCertificate 1"}},
+        {ReplaceInUse, {.call = L"Mail.SaveSettings"}},
+        {FirstSettings, {.call = L"Mail.SaveSettings"}},
     };
 
     for (const wchar_t* features : {L"email", L"email, efs"})
     {
         const bool beside = features != std::wstring_view(L"email");
-        for (const auto& [story, call, isHalfWay] : cases)
+        for (const auto& [story, fault, isHalfWay] : cases)
         {
-            SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << ", " << Narrow(call));
-            play(story, features);
+            SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << ", " << Narrow(fault.call)
+                                            << (isHalfWay ? " from then on" : ""));
+            GoToConfirmation(story, features);
             const Texts before = KeptMail();
-            GoOnUntil(*m_wizard, ConfirmFeatures, GetScenario());
-            Fault{.call = call, .result = E_ACCESSDENIED}.Arm();
-            m_wizard->Pass(ConfirmFeatures);
-            m_wizard->ExpectPage(Finish);
-            EXPECT_EQ(m_wizard->TextOf(IDC_FINISH_TITLE), LoadText(IDS_FINISH_FAILED_TITLE));
-            const std::wstring summary = m_wizard->TextOf(IDC_FINISH_SUMMARY);
-            EXPECT_TRUE(Mentions(summary, LoadText(IDS_FEATURE_FAILED) + kLineBreak + LoadText(IDS_DONE_SECURE_EMAIL)));
-            EXPECT_TRUE(Mentions(summary, LoadText(IDS_FAILURE_REASON) + TextOfCode(E_ACCESSDENIED)));
-            if (beside && story == RenewAddress && !isHalfWay)
+            const std::wstring summary = ConfirmFailing(fault);
+            if (beside && story == RenewAddress && !isHalfWay && fault.call == L"Mail.CreateCertificate")
             {
                 m_wizard->TakePicture(L"email-failed-beside-folder");
             }
+            if (beside && isHalfWay)
+            {
+                m_wizard->TakePicture(L"email-failed-half-way-beside-folder");
+            }
             m_wizard->Finish();
-            EXPECT_TRUE(Fault::WasMet());
             EXPECT_EQ(KeptMail(), before);
             const bool folderKept = CertificateFor(ProviderStore().Read(), CertUsage::FileEncryption).has_value();
             EXPECT_EQ(folderKept, beside && !isHalfWay);
+            if (beside)
+            {
+                EXPECT_TRUE(TellsOf(summary, WizardFeature::EncryptedFolder, folderKept));
+            }
             EXPECT_TRUE(LeftNothingOpen());
         }
 
         // The settings have been saved with their new certificate, and the old one stays in use for nothing.
         SCOPED_TRACE(Narrow(features));
-        play(ReplaceInUse, features);
-        GoOnUntil(*m_wizard, ConfirmFeatures, GetScenario());
+        GoToConfirmation(ReplaceInUse, features);
         Fault{.call = L"Mail.ReleaseCertificate", .fromThenOn = true}.Arm();
         Confirm();
         EXPECT_TRUE(Fault::WasMet());
         EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
         EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Office", L"Shared", L"Spare"}));
+    }
+}
+
+// Beside e-mail that fails, a device, a drive and a certificate of the user's own are kept with all that they need
+// when e-mail could take back its own part, and are undone everywhere when only a rollback could.
+TEST_F(SecureEmail, AFeatureBesideItsFailureIsKeptWholeOrUndoneEverywhere)
+{
+    using enum WizardFeature;
+    const bool halfWay = true;
+    const Fault saveRefused{.call = L"Mail.SaveSettings"};
+    const Fault takeBackRefused{.call = L"Mail.ReleaseCertificate", .fromThenOn = true};
+    const struct
+    {
+        const wchar_t* features;
+        WizardFeature beside;
+        Story story;
+        Fault fault;
+        bool halfWay = false;
+    } cases[] = {
+        {L"email, device", EnhancedAuth, ReplaceInUse, saveRefused},
+        {L"email, device", EnhancedAuth, RenewAddress, takeBackRefused, halfWay},
+        {L"email, drive", SecureDrive, ReplaceInUse, saveRefused},
+        {L"email, drive", SecureDrive, RenewAddress, takeBackRefused, halfWay},
+        {L"email, certificate", OwnCertificate, FirstSettings, saveRefused},
+    };
+    for (const auto& [features, beside, story, fault, isHalfWay] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << (isHalfWay ? ", half-way" : ""));
+        GoToConfirmation(story, features);
+        const Texts mail = KeptMail();
+        const Values before = ProviderStore().Read();
+        const std::vector<DeviceRecord> records = kSmartCard.Records();
+        const std::wstring summary = ConfirmFailing(fault);
+        if (isHalfWay && beside == SecureDrive)
+        {
+            m_wizard->TakePicture(L"drive-left-behind");
+        }
+        m_wizard->Finish();
+        EXPECT_EQ(KeptMail(), mail);
+        EXPECT_TRUE(TellsOf(summary, beside, !isHalfWay));
+
+        const Values state = ProviderStore().Read();
+        const std::wstring current = ProviderKey::CertificateFor(CertUsage::Current);
+        switch (beside)
+        {
+        case EnhancedAuth:
+            EXPECT_EQ(kSmartCard.Records().size(), records.size() + (isHalfWay ? 0 : 1));
+            EXPECT_EQ(IsUsersDeviceAtHand(state), !isHalfWay);
+            EXPECT_EQ(KeyOpensWith(Password()), isHalfWay);
+            break;
+        case SecureDrive:
+            // The component has no way to remove a drive, so one that stays is told of.
+            EXPECT_EQ(ListDrives(state).size(), ListDrives(before).size() + 1);
+            EXPECT_EQ(state.contains(current), !isHalfWay) << "the drive's certificate";
+            EXPECT_EQ(Mentions(summary, LoadText(IDS_LEFT_SECURE_DRIVE)), isHalfWay);
+            break;
+        default:
+            EXPECT_NE(state.Text(current), before.Text(current));
+            break;
+        }
+        EXPECT_TRUE(LeftNothingOpen());
     }
 }
 

@@ -43,6 +43,25 @@ TEST_F(SmartCard, ProtectsANewUsersKey)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
+// A key that was never made, or never told which device it needs, has no use for the device's new record.
+TEST_F(SmartCard, KeepsNoRecordForAKeyThatWasNotMade)
+{
+    for (const wchar_t* call : {L"User.CreateKey", L"Devices.SetDeviceProperty"})
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(NewUserWith(kSmartCard));
+        const std::vector<DeviceRecord> records = kSmartCard.Records();
+        Fault{.call = call}.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        EXPECT_FALSE(UserHasKey());
+        EXPECT_EQ(kSmartCard.Records(), records);
+        EXPECT_EQ(Calls({L"Device.Remove"}), Texts{L"Device.Remove"});
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
 TEST_F(SmartCard, LocksAfterThreeWrongPins)
 {
     Given(NewUserWith(kSmartCard));

@@ -202,5 +202,14 @@ HRESULT CEAProvider::Enroll(bool confirmed)
             RemoveLastRecord();
         }
         Check(GetRecordsInterface()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));
+        m_enrolled = true;
+    });
+}
+
+HRESULT CEAProvider::RemoveEnrolled()
+{
+    return !m_enrolled ? S_OK : ResultOf([this] {
+        Check(GetRecordsInterface()->Remove(Bstr(m_recordId).Get()));
+        m_enrolled = false;
     });
 }

@@ -34,6 +34,11 @@ public:
     // Writes the user's record. A full device gives up an old one only when the user has confirmed that, and is
     // kDeviceFull otherwise.
     [[nodiscard]] HRESULT Enroll(bool confirmed);
+    // Whether Enroll has written the record, and it has not been removed since.
+    [[nodiscard]] bool HasEnrolled() const { return m_enrolled; }
+    // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
+    // stays given up.
+    [[nodiscard]] HRESULT RemoveEnrolled();
 
 private:
     [[nodiscard]] ComPtr<IEAModuleRecords> GetRecordsInterface() const;
@@ -48,5 +53,6 @@ private:
 
     bool m_groupIsNew = false; // and so holds no records
     bool m_hasPassphrase = false;
+    bool m_enrolled = false;
     CProtectedBuffer m_passphrase;
 };

@@ -178,6 +178,10 @@ public:
     [[nodiscard]] bool GetModuleSecret();
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
+    // Whether the module has written a record in this run that is still there.
+    [[nodiscard]] bool HasEnrolledRecord() const;
+    // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
+    [[nodiscard]] bool RemoveEnrolledRecord();
 
     // --- The encrypted folder and its certificate
 
@@ -199,6 +203,15 @@ public:
     void SetEFSFailed(bool failed) { m_efsFailed = failed; }
     [[nodiscard]] bool HasEmailFailed() const { return m_emailFailed; }
     void SetEmailFailed(bool failed) { m_emailFailed = failed; }
+
+    // --- What the feature work has kept
+
+    // The chosen features whose work is done and committed; the rest were not set up, or failed.
+    [[nodiscard]] FeatureSet GetFeaturesDone() const { return m_featuresDone; }
+    void SetFeaturesDone(FeatureSet features) { m_featuresDone = features; }
+    // What the work did outside the provider and could not undo after a rollback, each in the finish page's words.
+    [[nodiscard]] const std::vector<std::wstring>& GetLeftBehind() const { return m_leftBehind; }
+    void AddLeftBehind(std::wstring what) { m_leftBehind.push_back(std::move(what)); }
 
     // --- The EFS certificate (DataCertificates.cpp)
 
@@ -348,6 +361,8 @@ private:
     bool m_longKey = false;
     bool m_efsFailed = false;
     bool m_emailFailed = false;
+    FeatureSet m_featuresDone;
+    std::vector<std::wstring> m_leftBehind;
 
     // The EFS certificate.
     [[nodiscard]] Certificate GetCurrentEFSCertificate();

@@ -245,3 +245,13 @@ bool CData::StartModuleEnrollment()
     });
     return CheckModuleResult(result, ErrorSourceSystem);
 }
+
+bool CData::HasEnrolledRecord() const
+{
+    return m_module && m_module->HasEnrolled();
+}
+
+bool CData::RemoveEnrolledRecord()
+{
+    return !m_module || SUCCEEDED(m_module->RemoveEnrolled());
+}

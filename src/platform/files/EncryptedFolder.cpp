@@ -75,37 +75,66 @@ bool CEncryptedFolder::IsRootEncryptable(const std::wstring& path)
            GetPrivateProfileIntW(L"Encryption", L"Disable", 0, (path + L"\\desktop.ini").c_str()) != kDisabled;
 }
 
-void CEncryptedFolder::SetUp(const FolderChoices& choices) const
+void CEncryptedFolder::SetUp(const FolderChoices& choices, FolderWork& done) const
 {
     if (choices.encryptFolder)
     {
-        Encrypt(!choices.folderPresent);
+        Encrypt(!choices.folderPresent, done);
     }
 
     // The shortcut is a convenience, whose failure is no reason to give up the folder.
     if (choices.shortcutWanted && !choices.shortcutPresent)
     {
-        std::ignore = CShortcut::Create(m_name, m_path, m_path, CSIDL_DESKTOP,
-                                        FormatText(IDS_FOLDER_SHORTCUT_TIP, LoadText(IDS_STEP_ENCRYPTED_FOLDER)));
+        done.madeShortcut = SUCCEEDED(CShortcut::Create(m_name, m_path, m_path, CSIDL_DESKTOP, ShortcutTip()));
     }
     else if (!choices.shortcutWanted && choices.shortcutPresent)
     {
-        std::ignore = CShortcut::Delete(m_name, CSIDL_DESKTOP);
+        done.deletedShortcut = SUCCEEDED(CShortcut::Delete(m_name, CSIDL_DESKTOP));
     }
 }
 
-void CEncryptedFolder::Encrypt(bool create) const
+bool CEncryptedFolder::Undo(const FolderWork& done) const
+{
+    bool undone = true;
+    if (done.madeShortcut)
+    {
+        undone = SUCCEEDED(CShortcut::Delete(m_name, CSIDL_DESKTOP));
+    }
+    if (done.deletedShortcut)
+    {
+        undone = SUCCEEDED(CShortcut::Create(m_name, m_path, m_path, CSIDL_DESKTOP, ShortcutTip())) && undone;
+    }
+    // A folder that it made goes with its encryption, unless files have been put in it since. Those stay encrypted.
+    const bool removed = done.madeFolder && RemoveDirectoryW(m_path.c_str());
+    if (done.encrypted && !removed)
+    {
+        undone = System().decryptFile(m_path.c_str()) && undone;
+    }
+    return undone && removed == done.madeFolder;
+}
+
+std::wstring CEncryptedFolder::ShortcutTip() const
+{
+    return FormatText(IDS_FOLDER_SHORTCUT_TIP, LoadText(IDS_STEP_ENCRYPTED_FOLDER));
+}
+
+void CEncryptedFolder::Encrypt(bool create, FolderWork& done) const
 {
     const bool created = create && CreateDirectoryW(m_path.c_str(), nullptr);
     ThrowLastErrorIf(create && !created && GetLastError() != ERROR_ALREADY_EXISTS);
-    if (EncryptionStatusOf(m_path) != FILE_IS_ENCRYPTED && !System().encryptFile(m_path.c_str()))
+    if (EncryptionStatusOf(m_path) != FILE_IS_ENCRYPTED)
     {
-        const HRESULT failure = LastErrorResult();
-        if (created)
+        if (!System().encryptFile(m_path.c_str()))
         {
-            // Its name would promise what it does not do.
-            RemoveDirectoryW(m_path.c_str());
+            const HRESULT failure = LastErrorResult();
+            if (created)
+            {
+                // Its name would promise what it does not do.
+                RemoveDirectoryW(m_path.c_str());
+            }
+            throw HResultError(failure);
         }
-        throw HResultError(failure);
+        done.encrypted = true;
     }
+    done.madeFolder = created;
 }

@@ -13,6 +13,17 @@ struct FolderChoices
     bool shortcutWanted = true;
 };
 
+// What SetUp changed, so that Undo can put it back.
+struct FolderWork
+{
+    bool madeFolder = false;
+    bool encrypted = false;
+    bool madeShortcut = false;
+    bool deletedShortcut = false;
+
+    [[nodiscard]] bool IsNone() const { return !madeFolder && !encrypted && !madeShortcut && !deletedShortcut; }
+};
+
 enum class Encryption
 {
     Impossible,
@@ -34,14 +45,17 @@ public:
     // Of the folder or, while that is missing, of the one that it will be made in.
     [[nodiscard]] Encryption GetEncryption() const;
 
-    // Raises the failure to make or to encrypt the folder.
-    void SetUp(const FolderChoices& choices) const;
+    // Raises the failure to make or to encrypt the folder. What was done before a failure is in `done` all the same.
+    void SetUp(const FolderChoices& choices, FolderWork& done) const;
+    // Puts back what SetUp did: false when some of it stays.
+    [[nodiscard]] bool Undo(const FolderWork& done) const;
 
     // A volume's root counts as a system file, and can hold encrypted folders all the same unless it forbids them.
     [[nodiscard]] static bool IsRootEncryptable(const std::wstring& path);
 
 private:
-    void Encrypt(bool create) const;
+    void Encrypt(bool create, FolderWork& done) const;
+    [[nodiscard]] std::wstring ShortcutTip() const;
 
     std::wstring m_name;
     std::wstring m_parent;

@@ -112,6 +112,7 @@ public:
     void Set(WizardFeature feature, bool included) { m_bits.set(static_cast<size_t>(feature), included); }
 
     [[nodiscard]] FeatureSet operator&(FeatureSet other) const { return FeatureSet(m_bits & other.m_bits); }
+    [[nodiscard]] FeatureSet Without(FeatureSet other) const { return FeatureSet(m_bits & ~other.m_bits); }
     bool operator==(const FeatureSet&) const = default;
 
 private:
