@@ -248,24 +248,36 @@ Texts JudgeEmail(const Change& change)
 // --- The finish page
 
 // A feature that the finish page names: the goal whose line claims it, the line that names it among the failures, and
-// its share of the world.
+// whether the run has changed what the feature is made of.
 struct Feature
 {
     UINT goal;
     UINT failure;
-    std::function<std::wstring(const Story&, const World&)> part;
+    std::function<bool(const Story&, const Change&)> isChanged;
 };
+
+// Whether the run has changed that part of the world.
+template <typename Part>
+bool Differs(const Change& change, Part part)
+{
+    return part(change.after) != part(change.before);
+}
 
 const Feature* FindFeature(UINT goal)
 {
     static const Feature kFeatures[] = {
         {IDS_DONE_SECURE_EMAIL, IDS_DONE_SECURE_EMAIL,
-         [](const Story&, const World& world) { return MailPart(world); }},
+         [](const Story&, const Change& change) {
+             return change.Touches(L"mail.settings.") || change.Touches(L"key.mail-certificate.");
+         }},
         {IDS_DONE_ENCRYPTED_FOLDER, IDS_DONE_ENCRYPTED_FOLDER,
-         [](const Story&, const World& world) { return FolderPart(world); }},
+         [](const Story&, const Change& change) { return Differs(change, FolderPart); }},
         {IDS_FAILED_SECURE_DRIVE, IDS_FAILED_SECURE_DRIVE,
-         [](const Story&, const World& world) { return DrivePart(world); }},
-        {IDS_DEVICE_LINE, IDS_FAILED_DEVICE, DevicePart},
+         [](const Story&, const Change& change) { return Differs(change, DrivePart); }},
+        {IDS_DEVICE_LINE, IDS_FAILED_DEVICE,
+         [](const Story& story, const Change& change) {
+             return Differs(change, [&](const World& world) { return DevicePart(story, world); });
+         }},
     };
     const auto found = std::ranges::find(kFeatures, goal, &Feature::goal);
     return found != std::end(kFeatures) ? found : nullptr;
@@ -385,7 +397,7 @@ bool KeptNothing(const Story& story, const Change& change)
 {
     return std::ranges::all_of(story.goals, [&](UINT goal) {
         const Feature* feature = FindFeature(goal);
-        return !feature || feature->part(story, change.after) == feature->part(story, change.before);
+        return !feature || !feature->isChanged(story, change);
     });
 }
 
@@ -403,7 +415,7 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     {
         const Feature* feature = FindFeature(goal);
         const bool failureNamed = feature && NamesFailure(run, usual, *feature);
-        if (failureNamed && feature->part(story, change.after) != feature->part(story, change.before))
+        if (failureNamed && feature->isChanged(story, change))
         {
             complaints.push_back(L"says that it could not set up, and yet changed: " + LineStart(goal));
         }
