@@ -98,12 +98,12 @@ std::wstring DevicePart(const Story& story, const World& world)
     {
         part += IsKeySecret(state, story.scenario.Secret(name)) ? L" " + name : L"";
     }
+    // A record that opens nothing is judged by itself.
     for (const Device& device : kDevices)
     {
-        const std::vector<DeviceRecord> records = RecordsOf(world, device);
-        part +=
-            Format(L"; %s: %d records, %d open the key", device.name, records.size(),
-                   std::ranges::count_if(records, [&](const DeviceRecord& record) { return OpensKey(state, record); }));
+        part += Format(L"; %s: %d records open the key", device.name,
+                       std::ranges::count_if(RecordsOf(world, device),
+                                             [&](const DeviceRecord& record) { return OpensKey(state, record); }));
     }
     return part;
 }
@@ -207,24 +207,27 @@ Texts JudgeFolder(const Change& change)
     return complaints;
 }
 
-// E-mail is whole when its settings are as before or as the story chose, each settings names certificates that are
+// Whether settings name a certificate that is not there, or not assigned to e-mail.
+bool LacksCertificate(const World& world, const MailSettings& settings)
+{
+    const std::set<std::wstring> assigned = MailCertificates(world.provider, MailUsage::SignAndEncrypt);
+    return std::ranges::any_of(std::array{settings.encrypt, settings.sign}, [&](const std::wstring& thumbprint) {
+        return !thumbprint.empty() && (!assigned.contains(thumbprint) || !FindCertificate(world.provider, thumbprint));
+    });
+}
+
+// E-mail is whole when its settings are as before or as the story chose, the settings name certificates that are
 // assigned to e-mail, and each certificate that the run assigned to e-mail has settings that name it.
 Texts JudgeEmail(const Change& change)
 {
     Texts complaints = KeptOrUndone(L"e-mail", change, MailPart);
-    const auto lacking = [](const World& world, const MailSettings& settings) {
-        const std::set<std::wstring> assigned = MailCertificates(world.provider, MailUsage::SignAndEncrypt);
-        return std::ranges::any_of(std::array{settings.encrypt, settings.sign}, [&](const std::wstring& thumbprint) {
-            return !thumbprint.empty() &&
-                   (!assigned.contains(thumbprint) || !FindCertificate(world.provider, thumbprint));
-        });
-    };
     const std::vector<MailSettings> before = ReadMailSettings(change.before.provider);
     const std::vector<MailSettings> after = ReadMailSettings(change.after.provider);
     for (const MailSettings& settings : after)
     {
-        const bool lackedBefore = std::ranges::count(before, settings) != 0 && lacking(change.before, settings);
-        if (lacking(change.after, settings) && !lackedBefore)
+        const bool lackedBefore =
+            std::ranges::count(before, settings) != 0 && LacksCertificate(change.before, settings);
+        if (LacksCertificate(change.after, settings) && !lackedBefore)
         {
             complaints.push_back(
                 Format(L"the e-mail settings \"%s\" name a certificate that e-mail has not got", settings.name));
