@@ -123,8 +123,22 @@ Texts KeptOrUndone(const std::wstring& feature, const Change& change, Part part)
 
 // --- Whether each feature is whole
 
+// Whether the user's device holds the record that protects the key, where a record does.
+bool HoldsKeyRecord(const World& world)
+{
+    const Values& state = world.provider;
+    const std::wstring recordId = state.Text(ProviderKey::Device(DeviceProperty::RecordId));
+    const std::wstring holder = state.Text(ProviderKey::Device(DeviceProperty::UserDevice));
+    return recordId.empty() || std::ranges::any_of(kDevices, [&](const Device& device) {
+               return device.Id() == holder && std::ranges::any_of(RecordsOf(world, device), [&](const auto& record) {
+                          return record.id == recordId && OpensKey(state, record);
+                      });
+           });
+}
+
 // The key opens with a secret of the story. A key that a device's record protects opens only with that record, which
-// the user's device must hold: a passphrase that opens it is no use to one who has no device to go with it.
+// the user's device must hold: a passphrase that opens it is no use to one who has no device to go with it. A device
+// that is elsewhere, or blank, before the run is the story's own.
 Texts JudgeKey(const Story& story, const Change& change)
 {
     const Values& state = change.after.provider;
@@ -137,14 +151,11 @@ Texts JudgeKey(const Story& story, const Change& change)
     {
         return {L"no secret opens the key"};
     }
-    const std::wstring recordId = state.Text(ProviderKey::Device(DeviceProperty::RecordId));
-    const std::wstring holder = state.Text(ProviderKey::Device(DeviceProperty::UserDevice));
-    const bool isHeld = std::ranges::any_of(kDevices, [&](const Device& device) {
-        return device.Id() == holder && std::ranges::any_of(RecordsOf(change.after, device), [&](const auto& record) {
-                   return record.id == recordId && OpensKey(state, record);
-               });
-    });
-    return recordId.empty() || isHeld ? Texts{} : Texts{L"the key opens with a record that the user's device lacks"};
+    const bool lackedBefore = !HoldsKeyRecord(change.before) && !change.Touches(ProviderKey::KeyVerifier) &&
+                              !change.Touches(ProviderKey::Device(DeviceProperty::RecordId));
+    return HoldsKeyRecord(change.after) || lackedBefore
+               ? Texts{}
+               : Texts{L"the key opens with a record that the user's device lacks"};
 }
 
 // Authentication is whole when the key and the devices' records are as before or as the story chose, and each
