@@ -203,6 +203,13 @@ public:
                 state[ProviderKey::Drive(order.letter)] = order.label;
                 SetDriveMark(state, order.letter, DriveMark::Automatic, order.loadAtLogon);
             });
+            // A real component can still fail once the drive is made, in loading it for the first time, and leaves the
+            // drive behind.
+            if (const HRESULT loaded = Journaled(L"Drive.Load", [] {}); FAILED(loaded))
+            {
+                *text = Bstr(L"The secure drive was made, but it could not be loaded.").Detach();
+                return loaded;
+            }
             *text = Bstr(L"\u2022 Secure drive " + Describe(order)).Detach();
             return S_OK;
         });

@@ -13,7 +13,7 @@ namespace
 std::wstring Outcome(const RunReport& run)
 {
     return !run.summary.empty() ? run.summary
-                                : Format(L"the wizard ended with code 0x%08X after %zu pages, before its finish page",
+                                : Format(L"the wizard ended with code 0x%08X after %d pages, before its finish page",
                                          run.exitCode, run.pages.size());
 }
 
@@ -30,8 +30,9 @@ public:
             m_story.setUp();
         }
         m_start = Snapshot();
-        m_before = ProviderStore().Read();
+        m_before = World::Read();
         m_usual = Play();
+        m_usualWorld = World::Read();
         const Texts journal = ReadJournal();
         Complain(L"no fault",
                  m_usual.Succeeded() ? Judge(m_story, m_usual, m_usual, GetChange()) : Texts{Outcome(m_usual)});
@@ -86,31 +87,43 @@ private:
         });
     }
 
-    [[nodiscard]] Change GetChange() const { return {m_before, ProviderStore().Read()}; }
+    [[nodiscard]] Change GetChange() const { return {m_before, World::Read(), m_usualWorld}; }
+
+    // The call that failed first, or was killed.
+    [[nodiscard]] static std::wstring FailedCall()
+    {
+        const Texts journal = ReadJournal();
+        const auto failed =
+            std::ranges::find_if(journal, [](const std::wstring& line) { return Contains(line, L" -> "); });
+        return failed != journal.end() ? *failed : L"not met";
+    }
 
     // False once the run ends without meeting the fault.
     bool Try(const std::wstring& how, const Fault& fault)
     {
         Texts complaints;
         bool met = true;
+        std::optional<std::wstring> failed;
         try
         {
-            const RunReport run = Play(fault);
+            RunReport run = Play(fault);
             met = Fault::WasMet();
             Fault::Disarm();
-            complaints =
-                fault.killsProcess ? JudgeRecovery(m_story, GetChange()) : Judge(m_story, run, m_usual, GetChange());
+            if (fault.killsProcess)
+            {
+                // The user starts the wizard again, to do what was cut short.
+                failed = FailedCall();
+                ClearJournal();
+                run = PlayWizard(m_story.scenario, m_story.switches);
+            }
+            complaints = Judge(m_story, run, m_usual, GetChange(), fault.killsProcess);
         }
         catch (const std::exception& error)
         {
             met = met && (fault.killsProcess || Fault::WasMet());
             complaints = {Widen(error.what())};
         }
-        const Texts journal = ReadJournal();
-        const auto failed =
-            std::ranges::find_if(journal, [](const std::wstring& line) { return Contains(line, L" -> "); });
-        Complain(Format(L"%s at call %d (%s)", how, fault.nth, failed != journal.end() ? *failed : L"not met"),
-                 complaints);
+        Complain(Format(L"%s at call %d (%s)", how, fault.nth, failed.value_or(FailedCall())), complaints);
         return met;
     }
 
@@ -159,8 +172,9 @@ private:
     DWORD m_share;
     DWORD m_shares;
     Files m_start;
-    Values m_before;
+    World m_before;
     RunReport m_usual;
+    World m_usualWorld;
     bool m_sound = true;
 };
 } // namespace

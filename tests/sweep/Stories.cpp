@@ -66,6 +66,15 @@ std::vector<Story> Stories()
          L"/CfgFeatures",
          {IDS_DEVICE_LINE, IDS_FAILED_SECURE_DRIVE, IDS_DONE_SECURE_EMAIL, IDS_SECURE_DRIVES_NOTICE},
          {L"password", L"passphrase"}},
+        // E-mail is set up for the first time, with a certificate that the user has, beside the encrypted folder. Once
+        // that certificate is assigned, a failure leaves e-mail half done.
+        {L"email-beside-folder",
+         Choosing(L"new-user", {{L"features", L"email, efs"}})
+             .Set(L"user", L"key", L"password")
+             .Set(L"certificates", L"Robin Ashby (office)", L"email, from -100, to 600, address robin@example.com"),
+         L"/CfgFeatures",
+         {IDS_DONE_SECURE_EMAIL, IDS_DONE_ENCRYPTED_FOLDER},
+         {L"password"}},
         {L"to-password",
          Choosing(L"smart-card-user", {{L"features", L"device"}, {L"device", L"password"}}),
          L"/CfgFeatures",

@@ -1,16 +1,31 @@
 // The whole runs that the sweep breaks, and what must be true after each, however it went.
 #pragma once
 
+#include "standins/common/Devices.h"
 #include "tests/support/Autopilot.h"
 
 #include <functional>
 
-// What the provider had committed before a run, and has after it.
+// What a run can change: what the provider has committed, and what lies outside it.
+struct World
+{
+    // As it is now.
+    [[nodiscard]] static World Read();
+
+    Values provider;
+    std::map<std::wstring, std::vector<DeviceRecord>> records; // of each device, by its name
+    bool hasFolder = false;                                    // the encrypted folder
+    bool hasShortcut = false;                                  // its shortcut on the desktop
+};
+
+// The world before a run and after it, and after the same run without a fault.
 struct Change
 {
-    Values before;
-    Values after;
+    World before;
+    World after;
+    World usual;
 
+    // Whether the provider's committed values of that name or below it have changed.
     [[nodiscard]] bool Touches(const std::wstring& prefix) const;
 };
 
@@ -30,8 +45,7 @@ struct Story
 
 [[nodiscard]] std::vector<Story> Stories();
 
-// All that is wrong with how a run ended, in words. `usual` is the same run without a fault.
+// All that is wrong with how a run ended, in words. `usual` is the same run without a fault. A run after one that was
+// killed need not finish what that one began, but what it keeps must be whole and on its finish page.
 [[nodiscard]] std::vector<std::wstring> Judge(const Story& story, const RunReport& run, const RunReport& usual,
-                                              const Change& change);
-// The same for one that was killed.
-[[nodiscard]] std::vector<std::wstring> JudgeRecovery(const Story& story, const Change& change);
+                                              const Change& change, bool afterKill = false);

@@ -1,24 +1,307 @@
 #include "tests/sweep/Stories.h"
 
+#include "platform/files/EncryptedFolder.h"
 #include "resource/Common.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
 #include "standins/common/Certificates.h"
-#include "standins/common/Devices.h"
 #include "standins/common/Drives.h"
 #include "standins/common/Mail.h"
 #include "tests/support/Installation.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
+constexpr std::array kDevices{kSmartCard, kBiometric};
+
+std::vector<DeviceRecord> RecordsOf(const World& world, const Device& device)
+{
+    const auto found = world.records.find(device.name);
+    return found != world.records.end() ? found->second : std::vector<DeviceRecord>();
+}
+
+// A certificate by its subject: a run makes certificates of its own, which two runs alike give the same subject.
+std::wstring LabelOf(const Values& state, const std::wstring& thumbprint)
+{
+    const std::optional<StoredCertificate> certificate = FindCertificate(state, thumbprint);
+    return certificate ? certificate->Label() : thumbprint;
+}
+
+std::wstring AssignedLabel(const Values& state, LONG usage)
+{
+    const std::optional<StoredCertificate> certificate = CertificateFor(state, usage);
+    return certificate ? certificate->Label() : L"none";
+}
+
+Texts AddedDrives(const World& before, const World& after)
+{
+    Texts added = ListDrives(after.provider);
+    std::erase_if(added,
+                  [&](const std::wstring& letter) { return before.provider.contains(ProviderKey::Drive(letter)); });
+    return added;
+}
+
+std::vector<DeviceRecord> AddedRecords(const World& before, const World& after, const Device& device)
+{
+    std::vector<DeviceRecord> added = RecordsOf(after, device);
+    std::erase_if(added,
+                  [&](const DeviceRecord& record) { return std::ranges::count(RecordsOf(before, device), record); });
+    return added;
+}
+
+bool OpensKey(const Values& state, const DeviceRecord& record)
+{
+    return IsKeySecret(state, DeviceSecret{record}.Text());
+}
+
+// --- Each feature's share of the world, in words that two runs share when they leave the feature alike: their
+// certificates, records and salts are their own.
+
+// The settings, without their certificates: a fault in reading the certificates may have the user take a certificate
+// other than the usual one, which is as good.
+std::wstring MailPart(const World& world)
+{
+    std::wstring part;
+    for (const MailSettings& settings : ReadMailSettings(world.provider))
+    {
+        part += Format(L"settings \"%s\" for %s, flags %d; ", settings.name, settings.address, settings.flags);
+    }
+    return part;
+}
+
+std::wstring FolderPart(const World& world)
+{
+    return Format(L"file encryption with %s, folder %s, shortcut %s",
+                  AssignedLabel(world.provider, CertUsage::FileEncryption), world.hasFolder ? L"made" : L"none",
+                  world.hasShortcut ? L"made" : L"none");
+}
+
+std::wstring DrivePart(const World& world)
+{
+    std::wstring part = L"drives";
+    for (const std::wstring& letter : ListDrives(world.provider))
+    {
+        part += Format(L" %s: %s", letter, world.provider.List(ProviderKey::Drive(letter)).at(0));
+    }
+    return part;
+}
+
+std::wstring DevicePart(const Story& story, const World& world)
+{
+    const Values& state = world.provider;
+    std::wstring part = L"key held by " + state.Text(ProviderKey::Device(DeviceProperty::UserDevice), L"no device");
+    part += Format(L", change pending %d, opened by", state.Number(ProviderKey::Value(ProviderValue::PendingChange)));
+    for (const std::wstring& name : story.secrets)
+    {
+        part += IsKeySecret(state, story.scenario.Secret(name)) ? L" " + name : L"";
+    }
+    // A record that opens nothing is judged by itself.
+    for (const Device& device : kDevices)
+    {
+        part += Format(L"; %s: %d records open the key", device.name,
+                       std::ranges::count_if(RecordsOf(world, device),
+                                             [&](const DeviceRecord& record) { return OpensKey(state, record); }));
+    }
+    return part;
+}
+
+// Whether a feature's share is as it was before the run, or as the run without a fault leaves it.
+template <typename Part>
+Texts KeptOrUndone(const std::wstring& feature, const Change& change, Part part)
+{
+    const std::wstring after = part(change.after);
+    if (after == part(change.before) || after == part(change.usual))
+    {
+        return {};
+    }
+    return {Format(L"%s is left half done: %s (before: %s; when all goes well: %s)", feature, after,
+                   part(change.before), part(change.usual))};
+}
+
+// --- Whether each feature is whole
+
+// Whether the user's device holds the record that protects the key, where a record does.
+bool HoldsKeyRecord(const World& world)
+{
+    const Values& state = world.provider;
+    const std::wstring recordId = state.Text(ProviderKey::Device(DeviceProperty::RecordId));
+    const std::wstring holder = state.Text(ProviderKey::Device(DeviceProperty::UserDevice));
+    return recordId.empty() || std::ranges::any_of(kDevices, [&](const Device& device) {
+               return device.Id() == holder && std::ranges::any_of(RecordsOf(world, device), [&](const auto& record) {
+                          return record.id == recordId && OpensKey(state, record);
+                      });
+           });
+}
+
+// The key opens with a secret of the story. A key that a device's record protects opens only with that record, which
+// the user's device must hold: a passphrase that opens it is no use to one who has no device to go with it. A device
+// that is elsewhere, or blank, before the run is the story's own.
+Texts JudgeKey(const Story& story, const Change& change)
+{
+    const Values& state = change.after.provider;
+    if (!state.contains(ProviderKey::KeyVerifier))
+    {
+        return story.mayEndWithoutKey ? Texts{} : Texts{L"the key is gone"};
+    }
+    const auto opens = [&](const std::wstring& name) { return IsKeySecret(state, story.scenario.Secret(name)); };
+    if (std::ranges::none_of(story.secrets, opens))
+    {
+        return {L"no secret opens the key"};
+    }
+    const bool lackedBefore = !HoldsKeyRecord(change.before) && !change.Touches(ProviderKey::KeyVerifier) &&
+                              !change.Touches(ProviderKey::Device(DeviceProperty::RecordId));
+    return HoldsKeyRecord(change.after) || lackedBefore
+               ? Texts{}
+               : Texts{L"the key opens with a record that the user's device lacks"};
+}
+
+// Authentication is whole when the key and the devices' records are as before or as the story chose, and each
+// record that the run wrote to a device opens the key: one that does not is left over.
+Texts JudgeDevice(const Story& story, const Change& change)
+{
+    Texts complaints =
+        KeptOrUndone(L"authentication", change, [&](const World& world) { return DevicePart(story, world); });
+    for (const Device& device : kDevices)
+    {
+        for (const DeviceRecord& record : AddedRecords(change.before, change.after, device))
+        {
+            if (!OpensKey(change.after.provider, record))
+            {
+                complaints.push_back(Format(L"a new record on the %s does not open the key", device.name));
+            }
+        }
+    }
+    return complaints;
+}
+
+// A drive is whole with its certificate: one that the run made goes with the certificate that the run without a fault
+// leaves current, which has its key and has not expired. No run makes more drives than that one does.
+Texts JudgeDrives(const Change& change)
+{
+    const Texts added = AddedDrives(change.before, change.after);
+    if (added.empty())
+    {
+        return {};
+    }
+    Texts complaints;
+    if (const size_t usual = AddedDrives(change.before, change.usual).size(); added.size() > usual)
+    {
+        complaints.push_back(
+            Format(L"%d drives were made, where the run without a fault makes %d", added.size(), usual));
+    }
+    const std::optional<StoredCertificate> certificate = CertificateFor(change.after.provider, CertUsage::Current);
+    const bool opens = certificate && certificate->context &&
+                       (certificate->State(CertFeature::Efs) == CertState::Valid ||
+                        certificate->State(CertFeature::Efs) == CertState::Expiring);
+    if (!opens || certificate->Label() != AssignedLabel(change.usual.provider, CertUsage::Current))
+    {
+        complaints.push_back(Format(L"the drive %s was made without its certificate (the current one is %s)",
+                                    added.front(), AssignedLabel(change.after.provider, CertUsage::Current)));
+    }
+    return complaints;
+}
+
+// The encrypted folder is whole when it is as before or as the story chose, and a folder or shortcut that the run
+// made has a certificate for file encryption beside it.
+Texts JudgeFolder(const Change& change)
+{
+    Texts complaints = KeptOrUndone(L"the encrypted folder", change, FolderPart);
+    const bool made = (change.after.hasFolder && !change.before.hasFolder) ||
+                      (change.after.hasShortcut && !change.before.hasShortcut);
+    if (made && !CertificateFor(change.after.provider, CertUsage::FileEncryption))
+    {
+        complaints.push_back(L"the encrypted folder was made without its certificate");
+    }
+    return complaints;
+}
+
+// Whether settings name a certificate that is not there, or not assigned to e-mail.
+bool LacksCertificate(const World& world, const MailSettings& settings)
+{
+    const std::set<std::wstring> assigned = MailCertificates(world.provider, MailUsage::SignAndEncrypt);
+    return std::ranges::any_of(std::array{settings.encrypt, settings.sign}, [&](const std::wstring& thumbprint) {
+        return !thumbprint.empty() && (!assigned.contains(thumbprint) || !FindCertificate(world.provider, thumbprint));
+    });
+}
+
+// E-mail is whole when its settings are as before or as the story chose, the settings name certificates that are
+// assigned to e-mail, and each certificate that the run assigned to e-mail has settings that name it.
+Texts JudgeEmail(const Change& change)
+{
+    Texts complaints = KeptOrUndone(L"e-mail", change, MailPart);
+    const std::vector<MailSettings> before = ReadMailSettings(change.before.provider);
+    const std::vector<MailSettings> after = ReadMailSettings(change.after.provider);
+    for (const MailSettings& settings : after)
+    {
+        const bool lackedBefore =
+            std::ranges::count(before, settings) != 0 && LacksCertificate(change.before, settings);
+        if (LacksCertificate(change.after, settings) && !lackedBefore)
+        {
+            complaints.push_back(
+                Format(L"the e-mail settings \"%s\" name a certificate that e-mail has not got", settings.name));
+        }
+    }
+    const std::set<std::wstring> assignedBefore = MailCertificates(change.before.provider, MailUsage::SignAndEncrypt);
+    for (const std::wstring& thumbprint : MailCertificates(change.after.provider, MailUsage::SignAndEncrypt))
+    {
+        const auto names = [&](const MailSettings& settings) {
+            return settings.encrypt == thumbprint || settings.sign == thumbprint;
+        };
+        if (!assignedBefore.contains(thumbprint) && std::ranges::none_of(after, names))
+        {
+            complaints.push_back(L"e-mail has a new certificate that no settings use: " +
+                                 LabelOf(change.after.provider, thumbprint));
+        }
+    }
+    return complaints;
+}
+
+// --- The finish page
+
+// A feature that the finish page names: the goal whose line claims it, the line that names it among the failures, and
+// whether the run has changed what the feature is made of.
+struct Feature
+{
+    UINT goal;
+    UINT failure;
+    std::function<bool(const Story&, const Change&)> isChanged;
+};
+
+// Whether the run has changed that part of the world.
+template <typename Part>
+bool Differs(const Change& change, Part part)
+{
+    return part(change.after) != part(change.before);
+}
+
+const Feature* FindFeature(UINT goal)
+{
+    static const Feature kFeatures[] = {
+        {IDS_DONE_SECURE_EMAIL, IDS_DONE_SECURE_EMAIL,
+         [](const Story&, const Change& change) {
+             return change.Touches(L"mail.settings.") || change.Touches(L"key.mail-certificate.");
+         }},
+        {IDS_DONE_ENCRYPTED_FOLDER, IDS_DONE_ENCRYPTED_FOLDER,
+         [](const Story&, const Change& change) { return Differs(change, FolderPart); }},
+        {IDS_FAILED_SECURE_DRIVE, IDS_FAILED_SECURE_DRIVE,
+         [](const Story&, const Change& change) { return Differs(change, DrivePart); }},
+        {IDS_DEVICE_LINE, IDS_FAILED_DEVICE,
+         [](const Story& story, const Change& change) {
+             return Differs(change, [&](const World& world) { return DevicePart(story, world); });
+         }},
+    };
+    const auto found = std::ranges::find(kFeatures, goal, &Feature::goal);
+    return found != std::end(kFeatures) ? found : nullptr;
+}
+
 // Whether what a line of the finish page says is so.
 bool IsTrue(UINT claim, const Story& story, const Change& change)
 {
     const Values choices = story.scenario.Section(L"choices");
-    const Values& state = change.after;
+    const Values& state = change.after.provider;
     switch (claim)
     {
     case IDS_KEY_CREATED:
@@ -26,20 +309,20 @@ bool IsTrue(UINT claim, const Story& story, const Change& change)
                IsKeySecret(state, story.scenario.Secret(story.secrets.back()));
     case IDS_RESET_ENABLED:
         return change.Touches(ProviderKey::ResetVerifier) && IsValidResetFile(choices.Text(L"reset-file"));
-    case IDS_DONE_SECURE_EMAIL:
-        return !ReadMailSettings(state).empty();
+    case IDS_DONE_SECURE_EMAIL: // as the story chose, certificates and settings
+        return MailPart(change.after) == MailPart(change.usual) && JudgeEmail(change).empty();
     case IDS_DONE_ENCRYPTED_FOLDER:
-        return static_cast<bool>(CertificateFor(state, CertUsage::FileEncryption));
+        return CertificateFor(state, CertUsage::FileEncryption) && FolderPart(change.after) == FolderPart(change.usual);
     case IDS_DEVICE_LINE:
         return change.Touches(ProviderKey::KeyVerifier) &&
                (choices.Text(L"device") == L"password" ? IsKeySecret(state, story.scenario.Secret(L"password"))
                                                        : IsUsersDeviceAtHand(state));
     case IDS_FAILED_SECURE_DRIVE: // the component's line for a drive that it has made begins with the same words
-        return ListDrives(state).size() > ListDrives(change.before).size();
+        return !AddedDrives(change.before, change.after).empty() && JudgeDrives(change).empty();
     case IDS_SECURE_DRIVES_NOTICE: // the drives that follow the certificate still open after it has changed
-        return change.before.Text(ProviderKey::CertificateFor(CertUsage::Current)) ==
+        return change.before.provider.Text(ProviderKey::CertificateFor(CertUsage::Current)) ==
                    state.Text(ProviderKey::CertificateFor(CertUsage::Current)) ||
-               std::ranges::all_of(ListDrives(change.before), [&](const std::wstring& letter) {
+               std::ranges::all_of(ListDrives(change.before.provider), [&](const std::wstring& letter) {
                    return HasDriveMark(state, letter, DriveMark::Foreign) ||
                           HasDriveMark(state, letter, DriveMark::TakenOver);
                });
@@ -53,17 +336,34 @@ bool IsTrue(UINT claim, const Story& story, const Change& change)
     }
 }
 
-// A feature's line also stands below the heading of the failures, or of the drives that were not moved, where it claims
-// nothing.
-bool Claims(const RunReport& run, UINT claim)
+std::wstring LineStart(UINT line)
 {
-    const auto upTo = [](const std::wstring& text, const std::wstring& end) { return text.substr(0, text.find(end)); };
+    const std::wstring text = LoadText(line);
+    return text.substr(0, text.find(L"%s"));
+}
+
+// What the finish page says was done: a feature's line also stands below the heading of the failures, or of the drives
+// that were not moved, where it claims nothing.
+std::wstring DonePart(const RunReport& run)
+{
     std::wstring done = run.summary;
     for (const UINT heading : {IDS_FEATURE_FAILED, IDS_FEATURES_FAILED, IDS_DRIVES_NOT_MOVED})
     {
-        done = upTo(done, LoadText(heading));
+        done = done.substr(0, done.find(LoadText(heading)));
     }
-    return Contains(done, upTo(LoadText(claim), L"%s"));
+    return done;
+}
+
+// The features that the finish page names as not set up, less the drives that were not moved.
+std::wstring FailedPart(const RunReport& run)
+{
+    const std::wstring rest = run.summary.substr(DonePart(run).size());
+    return rest.substr(0, rest.find(LoadText(IDS_DRIVES_NOT_MOVED)));
+}
+
+bool Claims(const RunReport& run, UINT claim)
+{
+    return Contains(DonePart(run), LineStart(claim));
 }
 
 // The messages that tell of something, less those that the run without a fault shows too.
@@ -83,6 +383,17 @@ Texts Warnings(const RunReport& run, const RunReport& usual)
     return warnings;
 }
 
+// On the finish page or in a warning. A warning of a secure drive tells of one that was there before, which did not
+// follow the certificate.
+bool NamesFailure(const RunReport& run, const RunReport& usual, const Feature& feature)
+{
+    const std::wstring line = LineStart(feature.failure);
+    return Contains(FailedPart(run), line) ||
+           (feature.failure != IDS_FAILED_SECURE_DRIVE &&
+            std::ranges::any_of(Warnings(run, usual),
+                                [&](const std::wstring& warning) { return Contains(warning, line); }));
+}
+
 // A user who gives up before the page that carries the work out knows that it has not been done.
 bool GaveUpBeforeWork(const RunReport& run)
 {
@@ -95,6 +406,52 @@ bool GaveUpBeforeWork(const RunReport& run)
     return run.title.empty() && gaveUp && !askedForWork;
 }
 
+// No feature of the story has changed.
+bool KeptNothing(const Story& story, const Change& change)
+{
+    return std::ranges::all_of(story.goals, [&](UINT goal) {
+        const Feature* feature = FindFeature(goal);
+        return !feature || !feature->isChanged(story, change);
+    });
+}
+
+// The finish page names each feature that was kept, and only those. A failure forgives an unmet goal of a feature only
+// where it names that feature, or where the run kept nothing and named no feature at all; and what it names as failed
+// is undone.
+Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport& usual, const Change& change,
+                      bool afterKill)
+{
+    const bool wasTold =
+        (!run.title.empty() && !run.Succeeded()) || !Warnings(run, usual).empty() || GaveUpBeforeWork(run);
+    const bool toldOfAll = GaveUpBeforeWork(run) || (wasTold && FailedPart(run).empty() && KeptNothing(story, change));
+    Texts complaints;
+    for (const UINT goal : story.goals)
+    {
+        const Feature* feature = FindFeature(goal);
+        const bool failureNamed = feature && NamesFailure(run, usual, *feature);
+        if (failureNamed && feature->isChanged(story, change))
+        {
+            complaints.push_back(L"says that it could not set up, and yet changed: " + LineStart(goal));
+        }
+        if (IsTrue(goal, story, change))
+        {
+            if (feature && !Claims(run, goal))
+            {
+                complaints.push_back(L"done, and the finish page does not say so: " + LineStart(goal));
+            }
+        }
+        else if (Claims(run, goal))
+        {
+            complaints.push_back(L"falsely claims: " + LineStart(goal));
+        }
+        else if (!afterKill && !(feature ? failureNamed || toldOfAll : wasTold))
+        {
+            complaints.push_back(L"not done, and nothing told: " + LineStart(goal));
+        }
+    }
+    return complaints;
+}
+
 bool IsFailed(const std::wstring& call)
 {
     return Contains(call, L" -> ");
@@ -103,16 +460,6 @@ bool IsFailed(const std::wstring& call)
 bool HasFailed(std::initializer_list<std::wstring_view> calls)
 {
     return std::ranges::any_of(Calls(calls), IsFailed);
-}
-
-Texts JudgeKey(const Story& story, const Change& change)
-{
-    if (!change.after.contains(ProviderKey::KeyVerifier))
-    {
-        return story.mayEndWithoutKey ? Texts{} : Texts{L"the key is gone"};
-    }
-    const auto opens = [&](const std::wstring& name) { return IsKeySecret(change.after, story.scenario.Secret(name)); };
-    return std::ranges::any_of(story.secrets, opens) ? Texts{} : Texts{L"no secret opens the key"};
 }
 
 // What cannot be ended or taken back, because that very call fails, is not held against the wizard, as long as the
@@ -150,19 +497,38 @@ Texts JudgeLeftovers(const RunReport& run)
 }
 } // namespace
 
+World World::Read()
+{
+    World world;
+    world.provider = ProviderStore().Read();
+    for (const Device& device : kDevices)
+    {
+        world.records[device.name] = device.Records();
+    }
+    const CEncryptedFolder folder;
+    world.hasFolder = folder.Exists();
+    world.hasShortcut = folder.HasShortcut();
+    return world;
+}
+
 bool Change::Touches(const std::wstring& prefix) const
 {
     const auto part = [&](Values values) {
         std::erase_if(values, [&](const auto& value) { return !value.first.starts_with(prefix); });
         return values;
     };
-    return part(before) != part(after);
+    return part(before.provider) != part(after.provider);
 }
 
-Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change)
+Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change, bool afterKill)
 {
-    Texts complaints = JudgeKey(story, change);
-    std::ranges::copy(JudgeLeftovers(run), std::back_inserter(complaints));
+    Texts complaints;
+    for (const Texts& found :
+         {JudgeKey(story, change), JudgeDevice(story, change), JudgeDrives(change), JudgeFolder(change),
+          JudgeEmail(change), JudgeLeftovers(run), JudgeFinishPage(story, run, usual, change, afterKill)})
+    {
+        std::ranges::copy(found, std::back_inserter(complaints));
+    }
 
     // An exception's code has the error severity and no facility; abort() ends with 3.
     constexpr DWORD kFacilityAndSeverity = 0xFFFF0000;
@@ -172,32 +538,5 @@ Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, co
     {
         complaints.push_back(Format(L"crashed with 0x%08X", run.exitCode));
     }
-
-    const bool wasTold =
-        (!run.title.empty() && !run.Succeeded()) || !Warnings(run, usual).empty() || GaveUpBeforeWork(run);
-    for (const UINT goal : story.goals)
-    {
-        if (IsTrue(goal, story, change))
-        {
-            continue;
-        }
-        if (Claims(run, goal))
-        {
-            complaints.push_back(L"falsely claims: " + LoadText(goal));
-        }
-        else if (!wasTold)
-        {
-            complaints.push_back(L"not done, and nothing told: " + LoadText(goal));
-        }
-    }
-    return complaints;
-}
-
-Texts JudgeRecovery(const Story& story, const Change& change)
-{
-    Texts complaints = JudgeKey(story, change);
-    // A user who was making a key tries the same again.
-    WizardDriver wizard(story.mayEndWithoutKey ? story.switches : L"");
-    wizard.ExpectPage(WizardPageId::Start);
     return complaints;
 }
