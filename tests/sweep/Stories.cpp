@@ -80,11 +80,11 @@ std::vector<Story> Stories()
          L"/CfgFeatures",
          {IDS_DEVICE_LINE},
          {L"password", L"passphrase"}},
-        // The certificate is about to expire, so it is assigned afresh, and the drives are handed the user's secret.
+        // The current certificate has ended, so another takes its place, and the drives are handed the user's secret.
         {L"drive",
          Choosing(L"password-user", {{L"features", L"drive"}})
              .Set(L"certificates", L"Robin Ashby", L"efs, from -200, to 500, encrypts")
-             .Set(L"certificates", L"Robin Ashby (expiring)", L"efs, from -360, to 5, current"),
+             .Set(L"certificates", L"Robin Ashby (ended)", L"efs, from -400, to -5, current"),
          L"/CfgFeatures",
          {IDS_FAILED_SECURE_DRIVE, IDS_SECURE_DRIVES_NOTICE},
          {L"password"}},

@@ -268,6 +268,7 @@ struct Feature
     UINT goal;
     UINT failure;
     std::function<bool(const Story&, const Change&)> isChanged;
+    UINT leftOver = 0; // the line that names what the wizard could not undo of it
 };
 
 // Whether the run has changed that part of the world.
@@ -285,13 +286,14 @@ const Feature* FindFeature(UINT goal)
              return change.Touches(L"mail.settings.") || change.Touches(L"key.mail-certificate.");
          }},
         {IDS_DONE_ENCRYPTED_FOLDER, IDS_DONE_ENCRYPTED_FOLDER,
-         [](const Story&, const Change& change) { return Differs(change, FolderPart); }},
+         [](const Story&, const Change& change) { return Differs(change, FolderPart); }, IDS_LEFT_FOLDER},
         {IDS_FAILED_SECURE_DRIVE, IDS_FAILED_SECURE_DRIVE,
-         [](const Story&, const Change& change) { return Differs(change, DrivePart); }},
+         [](const Story&, const Change& change) { return Differs(change, DrivePart); }, IDS_LEFT_SECURE_DRIVE},
         {IDS_DEVICE_LINE, IDS_FAILED_DEVICE,
          [](const Story& story, const Change& change) {
              return Differs(change, [&](const World& world) { return DevicePart(story, world); });
-         }},
+         },
+         IDS_LEFT_DEVICE_RECORD},
     };
     const auto found = std::ranges::find(kFeatures, goal, &Feature::goal);
     return found != std::end(kFeatures) ? found : nullptr;
@@ -347,11 +349,19 @@ std::wstring LineStart(UINT line)
 std::wstring DonePart(const RunReport& run)
 {
     std::wstring done = run.summary;
-    for (const UINT heading : {IDS_FEATURE_FAILED, IDS_FEATURES_FAILED, IDS_DRIVES_NOT_MOVED})
+    for (const UINT heading :
+         {IDS_FEATURE_FAILED, IDS_FEATURES_FAILED, IDS_FEATURES_NOT_SET_UP, IDS_LEFT_BEHIND, IDS_DRIVES_NOT_MOVED})
     {
         done = done.substr(0, done.find(LoadText(heading)));
     }
     return done;
+}
+
+// Whether the finish page names this among what the wizard could not undo.
+bool NamesLeftOver(const RunReport& run, UINT leftOver)
+{
+    const size_t heading = run.summary.find(LoadText(IDS_LEFT_BEHIND));
+    return heading != std::wstring::npos && run.summary.find(LineStart(leftOver), heading) != std::wstring::npos;
 }
 
 // The features that the finish page names as not set up, less the drives that were not moved.
@@ -429,7 +439,8 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     {
         const Feature* feature = FindFeature(goal);
         const bool failureNamed = feature && NamesFailure(run, usual, *feature);
-        if (failureNamed && feature->isChanged(story, change))
+        const bool toldWhatIsLeft = feature && feature->leftOver && NamesLeftOver(run, feature->leftOver);
+        if (failureNamed && feature->isChanged(story, change) && !toldWhatIsLeft)
         {
             complaints.push_back(L"says that it could not set up, and yet changed: " + LineStart(goal));
         }
@@ -520,12 +531,26 @@ bool Change::Touches(const std::wstring& prefix) const
     return part(before.provider) != part(after.provider);
 }
 
+// What the wizard could not undo, because the very call that undoes it failed or the component has none, is not held
+// against it where the finish page names it.
+Texts Unless(bool toldOfIt, Texts complaints, const std::wstring& leftOver)
+{
+    if (toldOfIt)
+    {
+        std::erase_if(complaints, [&](const std::wstring& complaint) { return Contains(complaint, leftOver); });
+    }
+    return complaints;
+}
+
 Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change, bool afterKill)
 {
+    const Texts device =
+        Unless(NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD), JudgeDevice(story, change), L"does not open the key");
+    const Texts drives =
+        Unless(NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE), JudgeDrives(change), L"was made without its certificate");
     Texts complaints;
-    for (const Texts& found :
-         {JudgeKey(story, change), JudgeDevice(story, change), JudgeDrives(change), JudgeFolder(change),
-          JudgeEmail(change), JudgeLeftovers(run), JudgeFinishPage(story, run, usual, change, afterKill)})
+    for (const Texts& found : {JudgeKey(story, change), device, drives, JudgeFolder(change), JudgeEmail(change),
+                               JudgeLeftovers(run), JudgeFinishPage(story, run, usual, change, afterKill)})
     {
         std::ranges::copy(found, std::back_inserter(complaints));
     }
