@@ -21,6 +21,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
+        Data().SettleNewRecord();
         if (m_secretChanged)
         {
             Data().CommitKeySecret();

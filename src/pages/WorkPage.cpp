@@ -25,6 +25,10 @@ bool CWorkPage::RunGuarded(const std::function<bool()>& steps) const
 
 bool CWorkPage::ConfirmRoomOnDevice() const
 {
+    if (!Data().RemoveUnsettledRecord())
+    {
+        return false;
+    }
     if (Data().IsModuleReady())
     {
         return true;
@@ -41,8 +45,12 @@ bool CWorkPage::ConfirmRoomOnDevice() const
 bool CWorkPage::PrepareNewRecord() const
 {
     CData& data = Data();
-    return data.PassPassphraseToModule() && data.CreateModuleId() && data.CreateModuleSecondId() &&
-           data.GetModuleSecret();
+    if (!data.PassPassphraseToModule() || !data.CreateModuleId() || !data.CreateModuleSecondId())
+    {
+        return false;
+    }
+    data.NoteNewRecord();
+    return data.GetModuleSecret();
 }
 
 bool CWorkPage::CopyRecordToDevice() const

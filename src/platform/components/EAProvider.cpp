@@ -2,6 +2,7 @@
 
 #include "base/Hashing.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -202,5 +203,13 @@ HRESULT CEAProvider::Enroll(bool confirmed)
             RemoveLastRecord();
         }
         Check(GetRecordsInterface()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));
+    });
+}
+
+HRESULT CEAProvider::RemoveRecord(const std::wstring& id) const
+{
+    return ResultOf([&] {
+        return std::ranges::count(ListAllRecords(), id) == 0 ? S_FALSE
+                                                             : Check(GetRecordsInterface()->Remove(Bstr(id).Get()));
     });
 }

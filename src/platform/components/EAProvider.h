@@ -19,6 +19,7 @@ public:
     [[nodiscard]] HRESULT CreateId(bool reset = false);
     [[nodiscard]] HRESULT CreateSecondId();
     [[nodiscard]] HRESULT SetRecordId(const std::wstring& id);
+    [[nodiscard]] const std::wstring& GetRecordId() const { return m_recordId; }
 
     // Keeps the backup passphrase, in place of any earlier one.
     [[nodiscard]] HRESULT AppendData(const SecretString& passphrase);
@@ -34,6 +35,8 @@ public:
     // Writes the user's record. A full device gives up an old one only when the user has confirmed that, and is
     // kDeviceFull otherwise.
     [[nodiscard]] HRESULT Enroll(bool confirmed);
+    // Takes a record off the device: S_FALSE when the device holds none of that id.
+    [[nodiscard]] HRESULT RemoveRecord(const std::wstring& id) const;
 
 private:
     [[nodiscard]] ComPtr<IEAModuleRecords> GetRecordsInterface() const;

@@ -175,6 +175,12 @@ public:
     [[nodiscard]] bool GetModuleSecret();
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
+    // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's
+    // new record is noted before it is written, until the commit; the next run on that device takes away a noted
+    // record that the key does not name. Without a module these have nothing to do.
+    void NoteNewRecord() const;
+    void SettleNewRecord() const;
+    [[nodiscard]] bool RemoveUnsettledRecord();
 
     // --- The encrypted folder and its certificate
 
@@ -319,6 +325,7 @@ private:
     void OfferModule(const std::wstring& id);
     [[nodiscard]] bool CheckModuleResult(HRESULT result, ErrorSource source);
     void HandBackSecret(const SecretString& secret) const;
+    [[nodiscard]] bool IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys);
 
     std::vector<std::wstring> m_moduleIds;
     CEAProvider* m_module = nullptr;

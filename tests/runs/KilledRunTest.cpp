@@ -1,0 +1,55 @@
+#include "tests/support/DeviceStory.h"
+
+#include <tuple>
+
+namespace
+{
+// A run that is ended before its commit leaves the device's new record, and a key that it does not open.
+struct Killed
+{
+    const wchar_t* what;
+    Scenario scenario;
+    const wchar_t* switches;
+    const Device& device;
+    const wchar_t* call; // at which it is ended
+};
+
+class KilledRun : public DeviceStory
+{
+protected:
+    [[nodiscard]] static Scenario ToDevice(const Device& device)
+    {
+        return Only(L"password-user").Set(L"choices", L"features", L"device").Set(L"choices", L"device", device.name);
+    }
+};
+} // namespace
+
+TEST_F(KilledRun, LeavesTheNextRunOneRecordOnTheDevice)
+{
+    const Killed runs[] = {
+        {L"at the commit of a change to a card", ToDevice(kSmartCard), L"/CfgFeatures", kSmartCard,
+         L"Root.CommitTransaction"},
+        {L"after the reader's record", ToDevice(kBiometric), L"/CfgFeatures", kBiometric, L"Devices.SetDeviceProperty"},
+        {L"before a new user's key", NewUserWith(kSmartCard), L"", kSmartCard, L"User.CreateKey"},
+    };
+    for (const Killed& run : runs)
+    {
+        SCOPED_TRACE(Narrow(run.what));
+        Given(run.scenario);
+        const bool hadKey = UserHasKey();
+        const size_t before = run.device.Records().size();
+        Fault{.call = run.call, .killsProcess = true}.Arm();
+        std::ignore = PlayWizard(GetScenario(), run.switches); // it ends at the fault, before its finish page
+        ASSERT_TRUE(Fault::WasMet());
+        Fault::Disarm();
+        ClearJournal(); // of the run that was ended, which left its transaction to the provider
+        ASSERT_EQ(run.device.Records().size(), before + 1);
+        ASSERT_EQ(UserHasKey() && KeyOpensWith(Password()), hadKey);
+
+        const RunReport again = PlayWizard(GetScenario(), run.switches);
+        EXPECT_TRUE(again.Succeeded()) << Narrow(again.summary);
+        EXPECT_EQ(run.device.Records().size(), before + 1);
+        EXPECT_TRUE(KeyOpensWithDevice(run.device) && KeyOpensWith(Passphrase()));
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
