@@ -167,12 +167,15 @@ public:
     [[nodiscard]] bool IsModuleReady() const;
     // Whether a full device has a record that the user may give up. Without one, the device is told to be full.
     [[nodiscard]] bool CanMakeRoomOnModule();
-    // Without a module these five have nothing to do.
+    // Without a module these six have nothing to do.
     [[nodiscard]] bool PassPassphraseToModule();
     [[nodiscard]] bool CreateModuleId();
     [[nodiscard]] bool CreateModuleSecondId();
     [[nodiscard]] bool SetModuleData();
     [[nodiscard]] bool GetModuleSecret();
+    // A run that is ended before its commit may have written the key's record on a replacement device. The passphrase
+    // has been proven by then, so the record is written again from the one given now.
+    [[nodiscard]] bool RemoveKeysRecordFromModule();
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
     // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's

@@ -240,6 +240,12 @@ bool CData::SetModuleData()
     return !m_module || CheckModuleResult(m_module->SetRecordId(m_deviceRecordId), ErrorSourceSystem);
 }
 
+bool CData::RemoveKeysRecordFromModule()
+{
+    return !m_module ||
+           CheckModuleResult(ResultOf([this] { return m_module->RemoveRecord(m_deviceRecordId); }), ErrorSourceSystem);
+}
+
 bool CData::GetModuleSecret()
 {
     return !m_module || CheckModuleResult(m_module->ComputeSecret(m_deviceSecret), ErrorSourceProvider);
