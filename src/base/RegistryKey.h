@@ -12,6 +12,8 @@ constexpr const wchar_t* kGuiKey = L"Software\\Morvanta\\Quorvel\\GUI";
 constexpr const wchar_t* kLanguageKey = L"Software\\Morvanta\\Quorvel\\GUI\\Language";
 constexpr const wchar_t* kCustomizationKey = L"Software\\Morvanta\\Quorvel\\GUI\\Customization";
 constexpr const wchar_t* kVolatileDataKey = L"Software\\Morvanta\\Quorvel\\VolatileData";
+// In the user's own hive: for each device, the new record that a run wrote there and has not yet committed.
+constexpr const wchar_t* kUnsettledRecordsKey = L"Software\\Morvanta\\Quorvel\\GUI\\UnsettledRecords";
 
 // One open registry key. Nothing here throws: an operation answers false and leaves the reason in GetLastResult.
 class CRegistryKey

@@ -38,7 +38,7 @@ bool CConfirmFeaturePage::Synchronize()
     switch (change)
     {
     case PendingChange::NewDevice:
-        return ConfirmRoomOnDevice() && CopyRecordToDevice() && markDone();
+        return ConfirmRoomOnDevice() && data.RemoveKeysRecordFromModule() && CopyRecordToDevice() && markDone();
     case PendingChange::NewSecret:
         return (!data.HasNewModuleSecret() || ChangeKeySecret()) && markDone();
     default:

@@ -28,6 +28,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
         Data().SetFeaturesDone(m_done);
+        Data().SettleNewRecord();
         if (m_secretChanged)
         {
             Data().CommitKeySecret();

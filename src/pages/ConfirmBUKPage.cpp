@@ -119,6 +119,7 @@ bool CConfirmBUKPage::CreateUserKey()
     });
     if (worked && !Data().HasErrors() && transaction.Commit())
     {
+        Data().SettleNewRecord();
         return true;
     }
     UndoNewKey();

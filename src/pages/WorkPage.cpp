@@ -26,6 +26,10 @@ bool CWorkPage::RunGuarded(const std::function<bool()>& steps) const
 
 bool CWorkPage::ConfirmRoomOnDevice() const
 {
+    if (!Data().RemoveUnsettledRecord())
+    {
+        return false;
+    }
     if (Data().IsModuleReady())
     {
         return true;
@@ -42,8 +46,12 @@ bool CWorkPage::ConfirmRoomOnDevice() const
 bool CWorkPage::PrepareNewRecord() const
 {
     CData& data = Data();
-    return data.PassPassphraseToModule() && data.CreateModuleId() && data.CreateModuleSecondId() &&
-           data.GetModuleSecret();
+    if (!data.PassPassphraseToModule() || !data.CreateModuleId() || !data.CreateModuleSecondId())
+    {
+        return false;
+    }
+    data.NoteNewRecord();
+    return data.GetModuleSecret();
 }
 
 bool CWorkPage::CopyRecordToDevice() const
@@ -54,8 +62,12 @@ bool CWorkPage::CopyRecordToDevice() const
 
 void CWorkPage::RemoveNewRecord() const
 {
-    if (Data().HasEnrolledRecord() && !Data().RemoveEnrolledRecord())
+    CData& data = Data();
+    if (data.HasEnrolledRecord() && !data.RemoveEnrolledRecord())
     {
-        Data().AddLeftBehind(LoadText(IDS_LEFT_DEVICE_RECORD));
+        // Its note stays, so that the next run on the device takes it away.
+        data.AddLeftBehind(LoadText(IDS_LEFT_DEVICE_RECORD));
+        return;
     }
+    data.SettleNewRecord();
 }

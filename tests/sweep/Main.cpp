@@ -1,11 +1,13 @@
 // sweep SHARE SHARES [STORY...]: plays each story with each of its calls into a stand-in failing in turn. The work is
 // dealt out among SHARES programs, each in a Wine prefix of its own; this one takes share SHARE, counted from 1. Given
 // texts, it plays the stories whose name holds one of them, and fails where a text is in no story's name.
+#include "base/RegistryKey.h"
 #include "tests/support/Installation.h"
 #include "tests/sweep/Stories.h"
 
 #include <algorithm>
 #include <iostream>
+#include <tuple>
 
 namespace
 {
@@ -73,6 +75,8 @@ private:
         {
             WriteTextFile(path, text);
         }
+        // What a play notes for the next run on the device would make the next play differ from the first.
+        std::ignore = RegDeleteTreeW(HKEY_CURRENT_USER, kUnsettledRecordsKey);
         ClearJournal();
     }
 

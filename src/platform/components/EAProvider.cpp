@@ -2,6 +2,7 @@
 
 #include "base/Hashing.h"
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -211,5 +212,13 @@ HRESULT CEAProvider::RemoveEnrolled()
     return !m_enrolled ? S_OK : ResultOf([this] {
         Check(GetRecordsInterface()->Remove(Bstr(m_recordId).Get()));
         m_enrolled = false;
+    });
+}
+
+HRESULT CEAProvider::RemoveRecord(const std::wstring& id) const
+{
+    return ResultOf([&] {
+        return std::ranges::count(ListAllRecords(), id) == 0 ? S_FALSE
+                                                             : Check(GetRecordsInterface()->Remove(Bstr(id).Get()));
     });
 }

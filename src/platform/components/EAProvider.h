@@ -19,6 +19,7 @@ public:
     [[nodiscard]] HRESULT CreateId(bool reset = false);
     [[nodiscard]] HRESULT CreateSecondId();
     [[nodiscard]] HRESULT SetRecordId(const std::wstring& id);
+    [[nodiscard]] const std::wstring& GetRecordId() const { return m_recordId; }
 
     // Keeps the backup passphrase, in place of any earlier one.
     [[nodiscard]] HRESULT AppendData(const SecretString& passphrase);
@@ -39,6 +40,8 @@ public:
     // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
     // stays given up.
     [[nodiscard]] HRESULT RemoveEnrolled();
+    // Takes a record off the device: S_FALSE when the device holds none of that id.
+    [[nodiscard]] HRESULT RemoveRecord(const std::wstring& id) const;
 
 private:
     [[nodiscard]] ComPtr<IEAModuleRecords> GetRecordsInterface() const;

@@ -160,7 +160,7 @@ private:
 };
 
 CEAProviderBase::CEAProviderBase(const std::wstring& deviceId, std::wstring groupId, std::wstring recordId)
-    : m_recordId(std::move(recordId)), m_groupId(std::move(groupId)),
+    : m_recordId(std::move(recordId)), m_groupId(std::move(groupId)), m_deviceId(deviceId),
       m_module(deviceId.empty() ? nullptr : CreateApprovedModule(deviceId))
 {
 }

@@ -34,6 +34,8 @@ public:
     CEAProviderBase& operator=(const CEAProviderBase&) = delete;
 
     [[nodiscard]] HRESULT GetModuleInfo(ModuleInfo& info) const;
+    // As the provider names the device.
+    [[nodiscard]] const std::wstring& GetDeviceId() const { return m_deviceId; }
 
     // Opens a run. One on a device that is not ready fails, and stays open until Uninitialize.
     [[nodiscard]] HRESULT Initialize(const std::wstring& prompt, HWND parent, LONG timeout = kNoTimeout);
@@ -73,6 +75,7 @@ private:
     void StartThread(std::function<void()> work);
     void JoinThreads(IEAModule& run);
 
+    std::wstring m_deviceId;
     ComPtr<IEAModuleFactory> m_module;
     bool m_started = false;
     ComPtr<IEAModule> m_run;

@@ -170,18 +170,27 @@ public:
     [[nodiscard]] bool IsModuleReady() const;
     // Whether a full device has a record that the user may give up. Without one, the device is told to be full.
     [[nodiscard]] bool CanMakeRoomOnModule();
-    // Without a module these five have nothing to do.
+    // Without a module these six have nothing to do.
     [[nodiscard]] bool PassPassphraseToModule();
     [[nodiscard]] bool CreateModuleId();
     [[nodiscard]] bool CreateModuleSecondId();
     [[nodiscard]] bool SetModuleData();
     [[nodiscard]] bool GetModuleSecret();
+    // A run that is ended before its commit may have written the key's record on a replacement device. The passphrase
+    // has been proven by then, so the record is written again from the one given now.
+    [[nodiscard]] bool RemoveKeysRecordFromModule();
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
     // Whether the module has written a record in this run that is still there.
     [[nodiscard]] bool HasEnrolledRecord() const;
     // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
     [[nodiscard]] bool RemoveEnrolledRecord();
+    // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's
+    // new record is noted before it is written, until the commit; the next run on that device takes away a noted
+    // record that the key does not name. Without a module these have nothing to do.
+    void NoteNewRecord() const;
+    void SettleNewRecord() const;
+    [[nodiscard]] bool RemoveUnsettledRecord();
 
     // --- The encrypted folder and its certificate
 
@@ -337,6 +346,7 @@ private:
     void OfferModule(const std::wstring& id);
     [[nodiscard]] bool CheckModuleResult(HRESULT result, ErrorSource source);
     void HandBackSecret(const SecretString& secret) const;
+    [[nodiscard]] bool IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys);
 
     std::vector<std::wstring> m_moduleIds;
     CEAProvider* m_module = nullptr;

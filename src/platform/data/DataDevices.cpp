@@ -2,10 +2,13 @@
 #include "platform/data/Data.h"
 
 #include "base/CustString.h"
+#include "base/RegistryKey.h"
 #include "platform/components/EAProvider.h"
 #include "resource/Devices.h"
 #include "resource/Finish.h"
+#include "toolkit/Text.h"
 
+#include <tuple>
 #include <utility>
 
 // --- The user's device
@@ -228,6 +231,12 @@ bool CData::SetModuleData()
     return !m_module || CheckModuleResult(m_module->SetRecordId(m_deviceRecordId), ErrorSourceSystem);
 }
 
+bool CData::RemoveKeysRecordFromModule()
+{
+    return !m_module ||
+           CheckModuleResult(ResultOf([this] { return m_module->RemoveRecord(m_deviceRecordId); }), ErrorSourceSystem);
+}
+
 bool CData::GetModuleSecret()
 {
     return !m_module || CheckModuleResult(m_module->ComputeSecret(m_deviceSecret), ErrorSourceProvider);
@@ -254,4 +263,63 @@ bool CData::HasEnrolledRecord() const
 bool CData::RemoveEnrolledRecord()
 {
     return !m_module || SUCCEEDED(m_module->RemoveEnrolled());
+}
+
+// --- The new record of a run that may not end
+
+void CData::NoteNewRecord() const
+{
+    CRegistryKey notes;
+    // Without the note, a later run is left as it was before there were any.
+    std::ignore = m_module && notes.Create(HKEY_CURRENT_USER, kUnsettledRecordsKey) &&
+                  notes.SetStringValue(m_module->GetDeviceId().c_str(), m_module->GetRecordId());
+}
+
+void CData::SettleNewRecord() const
+{
+    CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_WRITE);
+    // A note that stays only costs the next run on the device a look at what the key has.
+    std::ignore = m_module && notes.DeleteValue(m_module->GetDeviceId().c_str());
+}
+
+bool CData::RemoveUnsettledRecord()
+{
+    CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_READ | KEY_WRITE);
+    std::wstring recordId;
+    if (!m_module || !notes.QueryStringValue(m_module->GetDeviceId().c_str(), recordId) || recordId.empty())
+    {
+        return true;
+    }
+    bool isKeys = false;
+    if (!IsKeysRecord(m_module->GetDeviceId(), recordId, isKeys))
+    {
+        return false;
+    }
+    const HRESULT removed = isKeys ? S_OK : ResultOf([&] { return m_module->RemoveRecord(recordId); });
+    // A device that does not hold the record may be another one of the same kind, so the note stays for that.
+    if (removed == S_OK)
+    {
+        // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
+        std::ignore = notes.DeleteValue(m_module->GetDeviceId().c_str());
+    }
+    return CheckModuleResult(removed, ErrorSourceSystem);
+}
+
+// A user who has no key has no record. The provider is asked afresh, as this run may have changed the key.
+bool CData::IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys)
+{
+    isKeys = false;
+    if (CachedProperty(PlatformProperty::UserState) == UserState::NotInitialized)
+    {
+        return true;
+    }
+    Variant device;
+    Variant record;
+    if (!GetUserDeviceProperty(DeviceProperty::UserDevice, device) ||
+        !GetUserDeviceProperty(DeviceProperty::RecordId, record))
+    {
+        return false;
+    }
+    isKeys = EqualsIgnoringCase(device.AsText().value_or(L""), deviceId) && record.AsText() == recordId;
+    return true;
 }

@@ -1,0 +1,59 @@
+#include "tests/support/DeviceStory.h"
+
+#include <tuple>
+
+namespace
+{
+// A run that is ended before its commit leaves the device's new record, and the key as it was.
+struct Killed
+{
+    const wchar_t* what;
+    Scenario scenario;
+    const wchar_t* switches;
+    const Device& device;
+    const wchar_t* call; // at which it is ended
+};
+
+class KilledRun : public DeviceStory
+{
+protected:
+    [[nodiscard]] static Scenario ToDevice(const Device& device)
+    {
+        return Only(L"password-user").Set(L"choices", L"features", L"device").Set(L"choices", L"device", device.name);
+    }
+};
+} // namespace
+
+TEST_F(KilledRun, LeavesTheNextRunOneRecordOnTheDevice)
+{
+    const Killed runs[] = {
+        {L"at the commit of a change to a card", ToDevice(kSmartCard), L"/CfgFeatures", kSmartCard,
+         L"Root.CommitTransaction"},
+        {L"after the reader's record", ToDevice(kBiometric), L"/CfgFeatures", kBiometric, L"Devices.SetDeviceProperty"},
+        {L"before a new user's key", NewUserWith(kSmartCard), L"", kSmartCard, L"User.CreateKey"},
+        {L"at the commit of a replacement card", Only(L"smart-card-user").Set(L"user", L"pending", L"new-device"),
+         L"/SyncSecret", kSmartCard, L"Root.CommitTransaction"},
+    };
+    for (const Killed& run : runs)
+    {
+        SCOPED_TRACE(Narrow(run.what));
+        Given(run.scenario);
+        const auto key = [] { return ProviderStore().Read().Text(ProviderKey::KeyVerifier); };
+        const std::wstring keyBefore = key();
+        const size_t before = run.device.Records().size();
+        Fault{.call = run.call, .killsProcess = true}.Arm();
+        std::ignore = PlayWizard(GetScenario(), run.switches); // it ends at the fault, before its finish page
+        ASSERT_TRUE(Fault::WasMet());
+        Fault::Disarm();
+        ClearJournal(); // of the run that was ended, which left its transaction to the provider
+        ASSERT_EQ(run.device.Records().size(), before + 1);
+        ASSERT_EQ(key(), keyBefore);
+
+        const RunReport again = PlayWizard(GetScenario(), run.switches);
+        EXPECT_TRUE(again.Succeeded()) << Narrow(again.summary);
+        EXPECT_EQ(run.device.Records().size(), before + 1);
+        EXPECT_TRUE(KeyOpensWithDevice(run.device) && KeyOpensWith(Passphrase()));
+        EXPECT_EQ(ProviderStore().Read().Number(ProviderKey::Value(ProviderValue::PendingChange)), PendingChange::None);
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
