@@ -119,11 +119,7 @@ private:
                If(Succeeded(SecureDrive), Line(m_outcome.driveText));
     }
 
-    [[nodiscard]] bool HasFailureBlock() const
-    {
-        return m_failed.HasAny({EncryptedFolder, EnhancedAuth}) ||
-               (m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed);
-    }
+    [[nodiscard]] bool HasFailureBlock() const { return m_failed.HasAny({EncryptedFolder, EnhancedAuth, SecureDrive}); }
 
     [[nodiscard]] std::wstring FailureBlock() const
     {
@@ -145,10 +141,15 @@ private:
 
     [[nodiscard]] std::wstring DriveFailure() const
     {
-        const std::wstring reason =
-            DriveLacksCertificate() ? LoadText(IDS_DRIVE_NEEDS_CERTIFICATE) : m_outcome.driveText;
-        return If((m_failed.Has(SecureDrive) && m_outcome.driveComponentFailed) || DriveLacksCertificate(),
-                  Line(IDS_FAILED_SECURE_DRIVE) + LoadText(IDS_FAILURE_REASON) + Line(reason));
+        if (!m_failed.Has(SecureDrive))
+        {
+            return {};
+        }
+        // The component's own words, or why it was never tried. A failure of the wizard's own is among the errors.
+        const std::wstring reason = m_outcome.driveComponentFailed ? m_outcome.driveText
+                                    : DriveLacksCertificate()      ? LoadText(IDS_DRIVE_NEEDS_CERTIFICATE)
+                                                                   : L"";
+        return Line(IDS_FAILED_SECURE_DRIVE) + If(!reason.empty(), LoadText(IDS_FAILURE_REASON) + Line(reason));
     }
 
     // It was never tried, because the certificate that it needs failed with the folder. That is told with the folder.

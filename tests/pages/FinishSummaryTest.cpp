@@ -40,6 +40,9 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         // The drive was never tried, for want of the certificate that failed with the folder.
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, SecureDrive}; o.folderFailed = o.driveFailed = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_SECURE_DRIVE, IDS_DRIVE_NEEDS_CERTIFICATE}, {}},
+        // It failed on a call of the wizard's own, whose reason is queued.
+        {[](RunOutcome& o) { o.selected = {SecureDrive, SecureEmail}; o.driveFailed = true; o.notDone = {SecureEmail}; o.errors = L"x"; },
+         Failure, {IDS_FEATURE_FAILED, IDS_FAILED_SECURE_DRIVE, IDS_FEATURES_NOT_SET_UP, IDS_DONE_SECURE_EMAIL}, {IDS_FEATURE_CONFIGURED}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate, SecureDrive}; o.notDone = {SecureDrive}; },
          PartialSuccess, {IDS_DONE_OWN_CERTIFICATE, IDS_FEATURES_NOT_SET_UP, IDS_FAILED_SECURE_DRIVE}, {}},
         {[](RunOutcome& o) { o.selected = {OwnCertificate}; o.drivesNotMoved = {L"P"}; },
