@@ -237,7 +237,9 @@ public:
     void FindEFSCertificate();
     // The existing certificate to propose, if any: of those that are fit for EFS, the one that lasts longest.
     [[nodiscard]] Certificate GetEFSCertificates(HRESULT* outHr);
-    // Settles on the chosen certificate or on a substitute. False: none of the existing ones will do.
+    // Settles on the chosen certificate or on a substitute. False: none of the existing ones will do, or, where the
+    // code is a failure, the certificates could not be read (the caller tells of it), and nothing is to be made in
+    // their place.
     [[nodiscard]] bool ApplyEFSCertificate(HRESULT* outHr);
     [[nodiscard]] static bool IsEFSCapableCertificate(const Certificate& certificate, HRESULT* outHr = nullptr);
 

@@ -202,14 +202,18 @@ Certificate CData::FindEFSSubstitute(const CertificateCollection& list)
 
 bool CData::ApplyEFSCertificate(HRESULT* outHr)
 {
+    Store(outHr, S_OK);
     CertificateCollection list;
-    if (!GetCertificates(CertCategory::All, list, nullptr, true))
+    HRESULT result = S_OK;
+    if (!GetCertificates(CertCategory::All, list, &result, false))
     {
+        // A user who has no certificates yet needs a new one; a list that cannot be read is no reason to make one.
+        Store(outHr, result == kNoCertificatesYet ? S_OK : result);
         return false;
     }
 
     Certificate substitute;
-    if (const HRESULT result = ResultOf([&] { substitute = FindEFSSubstitute(list); }); FAILED(result))
+    if (result = ResultOf([&] { substitute = list ? FindEFSSubstitute(list) : Certificate(); }); FAILED(result))
     {
         Store(outHr, result);
         return false;
