@@ -175,6 +175,9 @@ TEST_F(EfsCertificates, TellWhenTheyCannotBeReadForTheChosenOne)
         {{.call = L"CertStore.GetCertificates", .result = HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)}, S_OK},
         {{.call = L"CertStore.GetCertificates", .result = E_ABORT}, E_ABORT},
         {{.call = L"Enumerator.Next"}, E_FAIL},
+        // Not knowing whether the chosen one is fit, it takes no other in its place.
+        {{.call = L"Certificate.Thumbprint short"}, E_FAIL},
+        {{.call = L"Certificate.ExtendedKeyUsage short"}, E_FAIL},
     };
     for (const auto& [fault, answer] : cases)
     {

@@ -233,7 +233,8 @@ public:
     [[nodiscard]] bool GetEFSState();
     // Whether the user has a current certificate that cannot serve, which the work replaces even where it keeps it.
     [[nodiscard]] bool IsCurrentEFSCertificateDue();
-    // Chooses the current certificate or, without one, to have one made.
+    // Chooses the current certificate or, without one, to have one made. Where the current one cannot be read, the
+    // work that settles on a certificate fails with that.
     void FindEFSCertificate();
     // The existing certificate to propose, if any: of those that are fit for EFS, the one that lasts longest.
     [[nodiscard]] Certificate GetEFSCertificates(HRESULT* outHr);
@@ -368,11 +369,14 @@ private:
 
     // The EFS certificate.
     [[nodiscard]] Certificate GetCurrentEFSCertificate();
+    // The same, raising when the list cannot be read.
+    [[nodiscard]] Certificate ReadCurrentEFSCertificate();
     [[nodiscard]] CertificateCheck CheckCertificate(const Certificate& certificate, DWORD warningDays);
     [[nodiscard]] bool CanServeForEFS(const Certificate& certificate);
     [[nodiscard]] Certificate FindEFSSubstitute(const CertificateCollection& list);
 
     Certificate m_efsCertificate;
+    HRESULT m_currentEfsReadResult = S_OK; // of the current certificate, when it was chosen without the user
 
     // Secure e-mail.
     std::optional<CSMIMESettingCollection> m_smimeSettings;
