@@ -31,13 +31,18 @@ bool CConfirmFeaturePage::SettleCertificate()
     {
         return true;
     }
-    if (!Data().ApplyEFSCertificate(nullptr))
+    HRESULT read = S_OK;
+    if (!Data().ApplyEFSCertificate(&read) && SUCCEEDED(read))
     {
         Data().SetUseExistingEFSCertificate(false);
         Data().SetCreateEFSCertificate(true);
     }
+    if (FAILED(read))
+    {
+        Data().AddError({read, ErrorSourceProvider});
+    }
 
-    const bool settled = CreateCertificateIfDue() && AssignCertificate(CertUsage::Current);
+    const bool settled = SUCCEEDED(read) && CreateCertificateIfDue() && AssignCertificate(CertUsage::Current);
     // The drive is never tried without it.
     if (!settled && IsChosen(SecureDrive))
     {

@@ -163,6 +163,35 @@ TEST_F(EfsCertificates, TheChosenOneIsKeptWhenItCanServe)
     EXPECT_TRUE(Data().IsCreateEFSCertificate());
 }
 
+// A user who has none yet needs a new one; certificates that cannot be read are a failure that the caller tells of.
+TEST_F(EfsCertificates, TellWhenTheyCannotBeReadForTheChosenOne)
+{
+    GivenCertificates({{L"long", L"efs, to 200"}, {L"short", L"efs, to 100, current"}});
+    const struct
+    {
+        Fault fault;
+        HRESULT answer;
+    } cases[] = {
+        {{.call = L"CertStore.GetCertificates", .result = HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)}, S_OK},
+        {{.call = L"CertStore.GetCertificates", .result = E_ABORT}, E_ABORT},
+        {{.call = L"Enumerator.Next"}, E_FAIL},
+        // Not knowing whether the chosen one is fit, it takes no other in its place.
+        {{.call = L"Certificate.Thumbprint short"}, E_FAIL},
+        {{.call = L"Certificate.ExtendedKeyUsage short"}, E_FAIL},
+    };
+    for (const auto& [fault, answer] : cases)
+    {
+        SCOPED_TRACE(Narrow(fault.call));
+        Data().SetEFSCertificate(Named(L"short"));
+        fault.Arm();
+        HRESULT result = E_UNEXPECTED;
+        EXPECT_FALSE(Data().ApplyEFSCertificate(&result));
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(SubjectOf(Data().GetEFSCertificate()), L"short");
+        EXPECT_FALSE(Data().HasErrors()) << "the caller tells of it";
+    }
+}
+
 TEST_F(EfsCertificates, ANewOneNeedsThePasswordAndLastsOnlyWhenCommitted)
 {
     GivenCertificates({});

@@ -95,3 +95,37 @@ TEST_F(FailingDrive, KeepsNoCertificateForItBesideADeviceWithoutItsModule)
     EXPECT_EQ(CertificateUsages(), before) << "and that was taken back";
     EXPECT_TRUE(LeftNothingOpen());
 }
+
+// The current certificate has ended and valid ones lie beside it. A read of the certificates that fails while the
+// work settles on one is a failure: no certificate is made or assigned in place of the one that could not be read.
+TEST_F(FailingDrive, FailsWithoutTakingAnotherCertificateWhenTheCertificatesCannotBeRead)
+{
+    const Scenario scenario = LoadScenario(L"password-user")
+                                  .Set(L"choices", L"features", L"drive")
+                                  .Set(L"certificates", L"Robin Ashby", L"efs, from -200, to 500, encrypts")
+                                  .Set(L"certificates", L"Robin Ashby (ended)", L"efs, from -400, to -5, current");
+    for (const wchar_t* call :
+         {L"Enumerator.Next", L"CertStore.GetCertificates 0x1", L"Certificate.Thumbprint Robin Ashby (ended)",
+          L"Certificate.ExtendedKeyUsage Robin Ashby (ended)"})
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(scenario);
+        std::ignore = PlayWizard(GetScenario(), L"/CfgFeatures"); // to count the reads before the work begins
+        const Texts calls = Calls({call, L"Root.BeginTransaction"});
+        const auto begun = std::ranges::find(calls, L"Root.BeginTransaction",
+                                             [](const std::wstring& line) { return line.substr(0, line.find(L' ')); });
+        ASSERT_NE(begun, calls.end());
+
+        Given(scenario);
+        const Texts before = CertificateUsages();
+        Fault{.call = call, .nth = static_cast<DWORD>(begun - calls.begin()) + 1}.Arm();
+        const RunReport report = PlayWizard(GetScenario(), L"/CfgFeatures");
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        EXPECT_TRUE(Mentions(report.summary, TextOfCode(E_FAIL)));
+        EXPECT_EQ(Calls({L"CertStore.CreateCertificate", L"CertStore.SetCertificateUsage", L"Drive.Execute"}), Texts{});
+        EXPECT_EQ(ListDrives(ProviderStore().Read()), Texts{L"P"});
+        EXPECT_EQ(CertificateUsages(), before);
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}

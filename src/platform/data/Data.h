@@ -242,11 +242,14 @@ public:
     [[nodiscard]] bool GetEFSState();
     // Whether the user has a current certificate that cannot serve, which the work replaces even where it keeps it.
     [[nodiscard]] bool IsCurrentEFSCertificateDue();
-    // Chooses the current certificate or, without one, to have one made.
+    // Chooses the current certificate or, without one, to have one made. Where the current one cannot be read, the
+    // work that settles on a certificate fails with that.
     void FindEFSCertificate();
     // The existing certificate to propose, if any: of those that are fit for EFS, the one that lasts longest.
     [[nodiscard]] Certificate GetEFSCertificates(HRESULT* outHr);
-    // Settles on the chosen certificate or on a substitute. False: none of the existing ones will do.
+    // Settles on the chosen certificate or on a substitute. False: none of the existing ones will do, or, where the
+    // code is a failure, the certificates could not be read (the caller tells of it), and nothing is to be made in
+    // their place.
     [[nodiscard]] bool ApplyEFSCertificate(HRESULT* outHr);
     [[nodiscard]] static bool IsEFSCapableCertificate(const Certificate& certificate, HRESULT* outHr = nullptr);
 
@@ -376,11 +379,14 @@ private:
 
     // The EFS certificate.
     [[nodiscard]] Certificate GetCurrentEFSCertificate();
+    // The same, raising when the list cannot be read.
+    [[nodiscard]] Certificate ReadCurrentEFSCertificate();
     [[nodiscard]] CertificateCheck CheckCertificate(const Certificate& certificate, DWORD warningDays);
     [[nodiscard]] bool CanServeForEFS(const Certificate& certificate);
     [[nodiscard]] Certificate FindEFSSubstitute(const CertificateCollection& list);
 
     Certificate m_efsCertificate;
+    HRESULT m_currentEfsReadResult = S_OK; // of the current certificate, when it was chosen without the user
 
     // Secure e-mail.
     std::optional<CSMIMESettingCollection> m_smimeSettings;

@@ -69,12 +69,20 @@ bool CData::SetEFSCertificateUsage(LONG usage, bool report, HRESULT* outHr, bool
 Certificate CData::GetCurrentEFSCertificate()
 {
     Certificate current;
-    if (CertificateCollection list; GetCertificates(CertCategory::CurrentEfs, list, nullptr, false))
-    {
-        // A list that cannot be read counts as an empty one.
-        std::ignore = ResultOf([&] { current = list.Count() == 1 ? list.Item(1) : Certificate(); });
-    }
+    std::ignore = ResultOf([&] { current = ReadCurrentEFSCertificate(); }); // a list that cannot be read is empty here
     return current;
+}
+
+Certificate CData::ReadCurrentEFSCertificate()
+{
+    CertificateCollection list;
+    if (HRESULT result = S_OK; !GetCertificates(CertCategory::CurrentEfs, list, &result, false))
+    {
+        // A provider may answer so for a user who has none.
+        ThrowIfFailed(result == kNoCertificatesYet ? S_OK : result);
+        return {};
+    }
+    return list && list.Count() == 1 ? list.Item(1) : Certificate();
 }
 
 bool CData::CheckEFSCertificateExpiry(const Certificate& certificate, CertificateCheck* outCheck)
@@ -130,9 +138,12 @@ bool CData::IsCurrentEFSCertificateDue()
 
 void CData::FindEFSCertificate()
 {
+    m_currentEfsReadResult = S_OK;
     if (IsEFSSelected() || IsFeatureSelected(WizardFeature::SecureDrive))
     {
-        if (const Certificate current = GetCurrentEFSCertificate())
+        Certificate current;
+        m_currentEfsReadResult = ResultOf([&] { current = ReadCurrentEFSCertificate(); });
+        if (current)
         {
             m_efsCertificate = current;
         }
@@ -182,34 +193,48 @@ bool CData::CanServeForEFS(const Certificate& certificate)
 }
 
 // The best certificate to use in place of the chosen one; none when that is itself among those that are fit for EFS.
+// Another that cannot be read is passed over; the chosen one, and one that might be it, raise what fails: not knowing
+// whether the chosen one is fit is no reason to take another.
 Certificate CData::FindEFSSubstitute(const CertificateCollection& list)
 {
+    const std::wstring chosen = m_efsCertificate ? m_efsCertificate.Thumbprint() : L"";
     LongestLasting substitute;
     for (const Certificate& certificate : list.All())
     {
-        if (!IsEFSCapableCertificate(certificate))
+        if (!chosen.empty() && certificate.Thumbprint() == chosen)
         {
+            if (certificate.HasPurpose(KeyPurposeOid::Efs))
+            {
+                return {};
+            }
             continue;
         }
-        if (IsSameCertificate(m_efsCertificate, certificate))
+        if (IsEFSCapableCertificate(certificate))
         {
-            return {};
+            m_useExistingEfsCertificate = substitute.Offer(certificate);
         }
-        m_useExistingEfsCertificate = substitute.Offer(certificate);
     }
     return substitute.Best();
 }
 
 bool CData::ApplyEFSCertificate(HRESULT* outHr)
 {
-    CertificateCollection list;
-    if (!GetCertificates(CertCategory::All, list, nullptr, true))
+    Store(outHr, m_currentEfsReadResult);
+    if (FAILED(m_currentEfsReadResult))
     {
+        return false;
+    }
+    CertificateCollection list;
+    HRESULT result = S_OK;
+    if (!GetCertificates(CertCategory::All, list, &result, false))
+    {
+        // A user who has no certificates yet needs a new one; a list that cannot be read is no reason to make one.
+        Store(outHr, result == kNoCertificatesYet ? S_OK : result);
         return false;
     }
 
     Certificate substitute;
-    if (const HRESULT result = ResultOf([&] { substitute = FindEFSSubstitute(list); }); FAILED(result))
+    if (result = ResultOf([&] { substitute = list ? FindEFSSubstitute(list) : Certificate(); }); FAILED(result))
     {
         Store(outHr, result);
         return false;
