@@ -29,6 +29,7 @@
 #define IDS_FEATURE_CONFIGURED               1029
 #define IDS_DEVICE_SYNCHRONIZED              1145
 #define IDS_AUTHENTICATION_KEPT              1146
+#define IDS_DONE_SECURE_DRIVE_WITH_NOTE      5398
 
 // What was not
 #define IDS_FEATURE_FAILED                   295

@@ -81,19 +81,22 @@ bool CConfirmFeaturePage::IsWorthKeeping(bool worked) const
         return false;
     }
     // The finish page will call everything but a failed drive done, so that must be true.
-    const bool onlyDriveFailed = Data().HasPSDComponentFailed() && GetFeaturesWithWork().Count() == 1;
+    const bool onlyDriveFailed =
+        Data().HasPSDComponentFailed() && !Data().IsPSDMadeDespiteFailure() && GetFeaturesWithWork().Count() == 1;
     return (worked && !Data().HasErrors() && !onlyDriveFailed) || HasPendingFeatures();
 }
 
 // Whether a feature that has not failed may depend on what was done: a folder or a drive on its certificate, a device
-// on the key's secret. A certificate of the user's own depends on nothing else; while the drives that follow it refuse,
-// it is tried again whole.
+// on the key's secret. A drive that is there needs its certificate, though its operation failed after making it. A
+// certificate of the user's own depends on nothing else; while the drives that follow it refuse, it is tried again
+// whole.
 bool CConfirmFeaturePage::HasPendingFeatures() const
 {
     CData& data = Data();
     return (IsChosen(EncryptedFolder) && !data.HasEFSFailed()) ||
            (IsChosen(OwnCertificate) && !data.HasEFSFailed() && !m_drivesRefused) ||
-           (IsChosen(SecureDrive) && !data.HasPSDComponentFailed() && !data.HasPSDFailed()) ||
+           (IsChosen(SecureDrive) &&
+            (data.IsPSDMadeDespiteFailure() || (!data.HasPSDComponentFailed() && !data.HasPSDFailed()))) ||
            (IsChosen(EnhancedAuth) && !data.IsDeviceModuleMissing());
 }
 

@@ -6,6 +6,7 @@
 #include "resource/Features.h"
 #include "resource/Finish.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace
@@ -21,6 +22,15 @@ std::wstring WithReason(const std::wstring& what, HRESULT reason)
 {
     return what + kLineBreak + LoadText(IDS_FAILURE_REASON) + CHvError(reason, ErrorSourceProvider).GetErrorText();
 }
+
+// Whether the provider lists a drive now that it did not list before. Where either list is missing, it cannot say.
+bool HasNewDrive(CData& data, const std::optional<std::vector<std::wstring>>& before)
+{
+    const std::optional<std::vector<std::wstring>> after = data.ReadPSDNames();
+    return before && after && std::ranges::any_of(*after, [&](const std::wstring& name) {
+               return std::ranges::find(*before, name) == before->end();
+           });
+}
 } // namespace
 
 // The operation's news may come in any loop of this thread: a message box's, or the one that COM runs while it waits.
@@ -34,7 +44,8 @@ LRESULT CConfirmFeaturePage::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     return CWorkPage::WindowProc(message, wParam, lParam);
 }
 
-// The outcome is the component's error flag, and the other features are set up whatever it is.
+// The outcome is the component's error flag, and the other features are set up whatever it is. A failure may come
+// after the drive was made, and such a drive is there all the same: it is done, and needs its certificate.
 bool CConfirmFeaturePage::CreateSecureDrive()
 {
     // With the flag set, the user has just read that the drive cannot be made, and no certificate is ready for it.
@@ -44,25 +55,38 @@ bool CConfirmFeaturePage::CreateSecureDrive()
         return true;
     }
 
+    const std::optional<std::vector<std::wstring>> drivesBefore = Data().ReadPSDNames();
+    HRESULT news = S_OK;
     try
     {
         component.PassPasswordToCSP(Data().GetCommittedPassword());
-        RunDriveOperation();
+        news = RunDriveOperation();
     }
     catch (...)
     {
-        Data().SetPSDFailed(true);
+        // So that a rollback names a drive that is there.
+        m_driveMade = HasNewDrive(Data(), drivesBefore);
+        Data().SetPSDMadeDespiteFailure(m_driveMade);
+        Data().SetPSDFailed(!m_driveMade);
         TakePasswordBack();
         throw;
     }
     TakePasswordBack();
-    m_driveMade = !component.HasError() && !Data().HasPSDFailed();
+    const bool failed = component.HasError() || FAILED(news);
+    m_driveMade = !failed || HasNewDrive(Data(), drivesBefore);
+    Data().SetPSDMadeDespiteFailure(failed && m_driveMade);
+    if (FAILED(news) && !m_driveMade)
+    {
+        Data().SetPSDFailed(true);
+        Data().AddError({news, ErrorSourceProvider});
+    }
     MarkDoneIf(m_driveMade, WizardFeature::SecureDrive);
     return true;
 }
 
-// This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards.
-void CConfirmFeaturePage::RunDriveOperation()
+// This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards. Answers the
+// operation's failure, if it sent any news of one.
+HRESULT CConfirmFeaturePage::RunDriveOperation()
 {
     CPSDControl& component = Data().GetPSDControl();
     CPsdUIThread thread(Handle(), component);
@@ -72,7 +96,7 @@ void CConfirmFeaturePage::RunDriveOperation()
         const HRESULT reason = LastErrorResult();
         component.SetString({});
         component.SetError(FAILED(reason) ? reason : E_FAIL);
-        return;
+        return S_OK;
     }
 
     m_driveThread = &thread;
@@ -92,11 +116,7 @@ void CConfirmFeaturePage::RunDriveOperation()
     {
         PostMessageW(closeRequest->hwnd, closeRequest->message, closeRequest->wParam, closeRequest->lParam);
     }
-    if (const HRESULT result = thread.GetNews().value_or(S_OK); FAILED(result))
-    {
-        Data().SetPSDFailed(true);
-        Data().AddError({result, ErrorSourceProvider});
-    }
+    return thread.GetNews().value_or(S_OK);
 }
 
 // With the password, the cryptographic provider opens the user's key for anyone who asks it.

@@ -76,8 +76,8 @@ private:
     // --- The secure drives (ApplySecureDrive.cpp)
 
     [[nodiscard]] bool CreateSecureDrive();
-    // Its failure stays on the component, or is queued.
-    void RunDriveOperation();
+    // Its failure stays on the component, or is answered: the news of the operation's end.
+    [[nodiscard]] HRESULT RunDriveOperation();
     // Tells the user of a failure: a later take-back tries again.
     void TakePasswordBack() const;
     [[nodiscard]] bool UpdateExistingDrives();
@@ -95,7 +95,7 @@ private:
     bool m_drivesRefused = false;      // in the last try
     FeatureSet m_done;                 // the features whose work is done, committed or not
     FolderWork m_folderWork;           // in the last try
-    bool m_driveMade = false;          // in the last try
+    bool m_driveMade = false;          // in the last try, also by an operation that then failed
     struct DriveMove
     {
         bool isDue = false; // the certificate that the drives follow has been replaced

@@ -52,6 +52,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.emailFailed = data.HasEmailFailed();
     outcome.driveFailed = data.HasPSDFailed();
     outcome.driveComponentFailed = data.HasPSDComponentFailed();
+    outcome.driveMade = data.IsPSDMadeDespiteFailure();
     outcome.driveText =
         outcome.driveComponentFailed ? data.GetPSDControl().GetFailureText() : data.GetPSDControl().GetString();
 

@@ -36,7 +36,8 @@ class Writer
 public:
     explicit Writer(const RunOutcome& outcome) : m_outcome(outcome)
     {
-        m_failed.Set(SecureDrive, outcome.driveFailed || outcome.driveComponentFailed);
+        // A drive that is there is not failed, whatever its component says: it is set up, or not set up either.
+        m_failed.Set(SecureDrive, (outcome.driveFailed || outcome.driveComponentFailed) && !outcome.driveMade);
         m_failed.Set(EnhancedAuth, outcome.deviceModuleMissing);
         m_failed.Set(EncryptedFolder, outcome.folderFailed);
         m_failed.Set(OwnCertificate, outcome.folderFailed);
@@ -47,7 +48,8 @@ public:
 
     [[nodiscard]] bool IsFailure() const
     {
-        return !m_outcome.errors.empty() || (m_outcome.driveComponentFailed && CountSucceeded() == 0);
+        return !m_outcome.errors.empty() ||
+               (m_outcome.driveComponentFailed && !m_outcome.driveMade && CountSucceeded() == 0);
     }
 
     [[nodiscard]] FinishSummary Failure() const
@@ -75,7 +77,7 @@ public:
         report += If(!report.ends_with(Line() + Line()), Line()) + Line(IDS_FINISH_CLOSING);
         const std::wstring link = LoadText(IDS_FINISH_LINK);
         const bool partly = m_failed.Count() > 0 || m_notDone.Count() > 0 || !m_outcome.drivesNotMoved.empty() ||
-                            !m_outcome.leftBehind.empty();
+                            !m_outcome.leftBehind.empty() || m_outcome.driveMade;
         return {partly ? FinishSummary::Kind::PartialSuccess : FinishSummary::Kind::Success,
                 report + link + Line(IDS_FINISH_AFTER_LINK), report.size() - std::ranges::count(report, L'\r'),
                 link.size()};
@@ -116,7 +118,14 @@ private:
                (skippedFolder ? Line(IDS_DONE_FOLDER_SKIPPED)
                               : If(Succeeded(EncryptedFolder), Line(IDS_DONE_ENCRYPTED_FOLDER))) +
                If(Succeeded(EnhancedAuth) && !m_outcome.deviceText.empty(), Line(m_outcome.deviceText)) +
-               If(Succeeded(SecureDrive), Line(m_outcome.driveText));
+               If(Succeeded(SecureDrive), Line(DriveLine()));
+    }
+
+    // The component's own words, also where it made the drive and then failed: they say what is left to do.
+    [[nodiscard]] std::wstring DriveLine() const
+    {
+        return m_outcome.driveMade ? FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, m_outcome.driveText)
+                                   : m_outcome.driveText;
     }
 
     [[nodiscard]] bool HasFailureBlock() const { return m_failed.HasAny({EncryptedFolder, EnhancedAuth, SecureDrive}); }

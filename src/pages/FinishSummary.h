@@ -21,6 +21,7 @@ struct RunOutcome
     bool emailFailed = false;
     bool driveFailed = false;          // as the wizard found
     bool driveComponentFailed = false; // as the component says
+    bool driveMade = false;            // though the component says that its operation failed
     std::wstring driveText;
     bool deviceModuleMissing = false;
     std::wstring deviceText;

@@ -206,3 +206,49 @@ TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
     EXPECT_EQ(report.title, LoadText(IDS_FINISH_PARTLY_TITLE)) << "the confirmation page promised to move it";
     EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FAILED_SECURE_DRIVE) + L" P" + kLineBreak));
 }
+
+// A component can fail after it has made the drive, which is then there all the same: the finish page tells it in the
+// component's words as made, and the certificate that the drive needs is kept, also where a new one was settled.
+TEST_F(DriveRun, KeepsTheCertificateOfADriveThatWasMadeAndThenFailed)
+{
+    const std::wstring componentText = L"The secure drive was made, but it could not be loaded.";
+    for (const bool replacesCertificate : {false, true})
+    {
+        SCOPED_TRACE(replacesCertificate ? "with a new certificate" : "with the current one");
+        Given(replacesCertificate ? UserWhoseCertificateIsReplaced() : LoadScenario(L"password-user"));
+        const std::wstring before = ProviderStore().Read().Text(ProviderKey::CertificateFor(CertUsage::Current));
+        Fault{.call = L"Drive.Load", .fromThenOn = true}.Arm();
+        const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_PARTLY_TITLE));
+        EXPECT_TRUE(Mentions(report.summary, FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, componentText)))
+            << Narrow(report.summary);
+        EXPECT_FALSE(Mentions(report.summary, LoadText(IDS_FEATURE_FAILED))) << Narrow(report.summary);
+        EXPECT_EQ(Drives().size(), 2U);
+        EXPECT_EQ(Calls({L"Root.Commit", L"Root.Rollback"}), Texts{L"Root.CommitTransaction"});
+        const std::wstring after = ProviderStore().Read().Text(ProviderKey::CertificateFor(CertUsage::Current));
+        EXPECT_EQ(after != before, replacesCertificate) << "the new certificate is kept for the drive";
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+// While a drive that follows the certificate is in use, the page stays. The drive that was made meanwhile keeps its
+// certificate, so another try only brings the existing drives over, and makes no second drive.
+TEST_F(DriveRun, MakesNoSecondDriveOnAnotherTryAfterAFailureThatLeftOne)
+{
+    Given(UserWhoseCertificateIsReplaced().Set(L"drives", L"P", L"Private, loaded, in use"));
+    Fault{.call = L"Drive.Load"}.Arm();
+    WizardDriver wizard(kCreateDrive);
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    EXPECT_EQ(Calls({L"Root.Commit", L"Root.Rollback"}), Texts{L"Root.CommitTransaction"});
+
+    ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
+    wizard.Pass(ConfirmFeatures);
+    wizard.ExpectPage(Finish);
+    wizard.Finish();
+    EXPECT_EQ(Calls({L"Drive.Execute"}).size(), 1U);
+    EXPECT_EQ(Drives().size(), 2U);
+    EXPECT_EQ(ProviderStore().Read().Text(ProviderKey::Drive(L"P")), L"Private, taken over");
+    EXPECT_TRUE(LeftNothingOpen());
+}

@@ -275,6 +275,11 @@ public:
     [[nodiscard]] bool HasPSDComponentFailed() const;
     [[nodiscard]] bool HasPSDFailed() const { return m_secureDriveFailed; }
     void SetPSDFailed(bool failed) { m_secureDriveFailed = failed; }
+    // The names of the user's drives as the provider lists them now; nothing, and no error queued, when it cannot say.
+    [[nodiscard]] std::optional<std::vector<std::wstring>> ReadPSDNames();
+    // The component reported a failure of its operation after it had made the drive, which is there all the same.
+    [[nodiscard]] bool IsPSDMadeDespiteFailure() const { return m_secureDriveMadeDespiteFailure; }
+    void SetPSDMadeDespiteFailure(bool made) { m_secureDriveMadeDespiteFailure = made; }
     // The user's drives that still need the certificate that was replaced, as far as that has been committed.
     [[nodiscard]] const std::vector<std::wstring>& GetPSDsNotMoved() const { return m_drivesNotMoved; }
     void SetPSDsNotMoved(std::vector<std::wstring> names) { m_drivesNotMoved = std::move(names); }
@@ -400,4 +405,5 @@ private:
     std::vector<std::wstring> m_secureDriveNames;
     std::vector<std::wstring> m_drivesNotMoved;
     bool m_secureDriveFailed = false;
+    bool m_secureDriveMadeDespiteFailure = false;
 };

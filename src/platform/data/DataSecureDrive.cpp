@@ -73,6 +73,12 @@ bool CData::GetPSDNames(std::vector<std::wstring>& names)
     return !names.empty();
 }
 
+std::optional<std::vector<std::wstring>> CData::ReadPSDNames()
+{
+    std::vector<std::wstring> names;
+    return CanHavePSDs() && GetPSDList(names, false) ? std::optional(std::move(names)) : std::nullopt;
+}
+
 bool CData::GetPSDItemFlags(const std::wstring& item, const std::wstring& text, LONG& flags, HRESULT* outHr,
                             bool report)
 {

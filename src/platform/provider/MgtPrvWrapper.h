@@ -182,7 +182,7 @@ public:
 
     // --- Secure drives
 
-    [[nodiscard]] bool GetPSDList(std::vector<std::wstring>& names);
+    [[nodiscard]] bool GetPSDList(std::vector<std::wstring>& names, bool report = true);
     [[nodiscard]] bool GetPSDListIfInstalled(std::vector<std::wstring>& names);
     [[nodiscard]] bool SetPSDPassword(BSTR secret, BSTR item, LONG a, LONG b, HRESULT* outHr, bool report);
     [[nodiscard]] bool GetPSDItemFlags(BSTR item, BSTR text, LONG& flags, HRESULT* outHr, bool report,

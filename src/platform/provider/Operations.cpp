@@ -146,10 +146,10 @@ HRESULT CMgtPrvWrapper::InvokeCertOpsSlot10(IDispatch* certificate, LONG flags, 
 
 // --- Secure drives
 
-bool CMgtPrvWrapper::GetPSDList(std::vector<std::wstring>& names)
+bool CMgtPrvWrapper::GetPSDList(std::vector<std::wstring>& names, bool report)
 {
     ComPtr<IDispatch> list;
-    return Guarded(Report::Always(), nullptr, [&] { return GetPSDInterface()->GetDrives(0, list.Put()); }) &&
+    return Guarded(Report::All(report), nullptr, [&] { return GetPSDInterface()->GetDrives(0, list.Put()); }) &&
            ReadCollection(list, names);
 }
 
