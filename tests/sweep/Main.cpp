@@ -91,7 +91,10 @@ private:
         });
     }
 
-    [[nodiscard]] Change GetChange() const { return {m_before, World::Read(), m_usualWorld}; }
+    [[nodiscard]] Change GetChange(std::optional<World> killed = {}) const
+    {
+        return {m_before, World::Read(), m_usualWorld, std::move(killed)};
+    }
 
     // The call that failed first, or was killed.
     [[nodiscard]] static std::wstring FailedCall()
@@ -113,14 +116,16 @@ private:
             RunReport run = Play(fault);
             met = Fault::WasMet();
             Fault::Disarm();
+            std::optional<World> killed;
             if (fault.killsProcess)
             {
                 // The user starts the wizard again, to do what was cut short.
                 failed = FailedCall();
+                killed = World::Read();
                 ClearJournal();
                 run = PlayWizard(m_story.scenario, m_story.switches);
             }
-            complaints = Judge(m_story, run, m_usual, GetChange(), fault.killsProcess);
+            complaints = Judge(m_story, run, m_usual, GetChange(std::move(killed)), fault.killsProcess);
         }
         catch (const std::exception& error)
         {

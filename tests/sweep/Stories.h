@@ -5,6 +5,7 @@
 #include "tests/support/Autopilot.h"
 
 #include <functional>
+#include <optional>
 
 // What a run can change: what the provider has committed, and what lies outside it.
 struct World
@@ -24,6 +25,8 @@ struct Change
     World before;
     World after;
     World usual;
+    // Where the run was killed, as it left the world for the run after it.
+    std::optional<World> killed;
 
     // Whether the provider's committed values of that name or below it have changed.
     [[nodiscard]] bool Touches(const std::wstring& prefix) const;

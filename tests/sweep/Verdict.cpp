@@ -187,7 +187,10 @@ Texts JudgeDrives(const Change& change)
         return {};
     }
     Texts complaints;
-    if (const size_t usual = AddedDrives(change.before, change.usual).size(); added.size() > usual)
+    // A drive that a killed run left is like any other of the user's: no call of the platform tells it apart, or
+    // removes it. So the run after it makes its own, and the one that is left must be whole as well.
+    const size_t left = change.killed ? AddedDrives(change.before, *change.killed).size() : 0;
+    if (const size_t usual = AddedDrives(change.before, change.usual).size() + left; added.size() > usual)
     {
         complaints.push_back(
             Format(L"%d drives were made, where the run without a fault makes %d", added.size(), usual));
