@@ -24,6 +24,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     m_drivesRefused = false;
     m_folderWork = {};
     m_driveMade = false;
+    m_driveMaybeMade = false;
     const bool worked = RunGuarded([this] { return RunSteps(); });
     if (IsWorthKeeping(worked) && transaction.Commit())
     {
@@ -135,10 +136,10 @@ void CConfirmFeaturePage::UndoOutside()
         m_folderWork = {};
     }
     // The component has no way to remove a drive.
-    if (m_driveMade)
+    if (m_driveMade || m_driveMaybeMade)
     {
-        data.AddLeftBehind(LoadText(IDS_LEFT_SECURE_DRIVE));
-        m_driveMade = false;
+        data.AddLeftBehind(LoadText(m_driveMade ? IDS_LEFT_SECURE_DRIVE : IDS_LEFT_SECURE_DRIVE_PERHAPS));
+        m_driveMade = m_driveMaybeMade = false;
     }
 }
 

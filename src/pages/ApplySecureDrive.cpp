@@ -24,12 +24,15 @@ std::wstring WithReason(const std::wstring& what, HRESULT reason)
 }
 
 // Whether the provider lists a drive now that it did not list before. Where either list is missing, it cannot say.
-bool HasNewDrive(CData& data, const std::optional<std::vector<std::wstring>>& before)
+std::optional<bool> HasNewDrive(CData& data, const std::optional<std::vector<std::wstring>>& before)
 {
     const std::optional<std::vector<std::wstring>> after = data.ReadPSDNames();
-    return before && after && std::ranges::any_of(*after, [&](const std::wstring& name) {
-               return std::ranges::find(*before, name) == before->end();
-           });
+    if (!before || !after)
+    {
+        return std::nullopt;
+    }
+    return std::ranges::any_of(
+        *after, [&](const std::wstring& name) { return std::ranges::find(*before, name) == before->end(); });
 }
 } // namespace
 
@@ -64,17 +67,22 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     }
     catch (...)
     {
-        // So that a rollback names a drive that is there.
-        m_driveMade = HasNewDrive(Data(), drivesBefore);
-        Data().SetPSDMadeDespiteFailure(m_driveMade);
+        // So that a rollback names a drive that is there, or may be.
+        NoteDriveAfterFailure(HasNewDrive(Data(), drivesBefore));
         Data().SetPSDFailed(!m_driveMade);
         TakePasswordBack();
         throw;
     }
     TakePasswordBack();
     const bool failed = component.HasError() || FAILED(news);
-    m_driveMade = !failed || HasNewDrive(Data(), drivesBefore);
-    Data().SetPSDMadeDespiteFailure(failed && m_driveMade);
+    if (failed)
+    {
+        NoteDriveAfterFailure(HasNewDrive(Data(), drivesBefore));
+    }
+    else
+    {
+        m_driveMade = true;
+    }
     if (FAILED(news) && !m_driveMade)
     {
         Data().SetPSDFailed(true);
@@ -82,6 +90,13 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     }
     MarkDoneIf(m_driveMade, WizardFeature::SecureDrive);
     return true;
+}
+
+void CConfirmFeaturePage::NoteDriveAfterFailure(std::optional<bool> isNew)
+{
+    m_driveMade = isNew.value_or(false);
+    m_driveMaybeMade = !isNew;
+    Data().SetPSDMadeDespiteFailure(m_driveMade);
 }
 
 // This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards. Answers the

@@ -3,6 +3,7 @@
 #include "pages/FeatureSummary.h"
 #include "pages/WorkPage.h"
 
+#include <optional>
 #include <set>
 
 class CPsdUIThread;
@@ -76,6 +77,8 @@ private:
     // --- The secure drives (ApplySecureDrive.cpp)
 
     [[nodiscard]] bool CreateSecureDrive();
+    // After the operation failed: whether it made a drive all the same, where the provider's lists can tell.
+    void NoteDriveAfterFailure(std::optional<bool> isNew);
     // Its failure stays on the component, or is answered: the news of the operation's end.
     [[nodiscard]] HRESULT RunDriveOperation();
     // Tells the user of a failure: a later take-back tries again.
@@ -96,6 +99,7 @@ private:
     FeatureSet m_done;                 // the features whose work is done, committed or not
     FolderWork m_folderWork;           // in the last try
     bool m_driveMade = false;          // in the last try, also by an operation that then failed
+    bool m_driveMaybeMade = false;     // by an operation that failed, after which the drives could not be read
     struct DriveMove
     {
         bool isDue = false; // the certificate that the drives follow has been replaced

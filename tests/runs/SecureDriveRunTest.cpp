@@ -231,6 +231,24 @@ TEST_F(DriveRun, KeepsTheCertificateOfADriveThatWasMadeAndThenFailed)
     }
 }
 
+// Where every call fails from the end of the drive's operation on, the wizard cannot look whether the component made a
+// drive before it failed, and says that one may be left.
+TEST_F(DriveRun, NamesADriveThatMayBeLeftWhereItCouldNotLook)
+{
+    Given(LoadScenario(L"password-user"));
+    std::ignore = PlayWizard(GetScenario(), kCreateDrive);
+    const Texts journal = ReadJournal();
+    const auto load =
+        std::ranges::find_if(journal, [](const std::wstring& line) { return line.starts_with(L"Drive.Load"); });
+    ASSERT_NE(load, journal.end());
+
+    Given(LoadScenario(L"password-user"));
+    Fault{.nth = static_cast<DWORD>(load - journal.begin() + 1), .fromThenOn = true}.Arm();
+    const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+    EXPECT_EQ(Drives().size(), 2U);
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_LEFT_SECURE_DRIVE_PERHAPS))) << Narrow(report.summary);
+}
+
 // While a drive that follows the certificate is in use, the page stays. The drive that was made meanwhile keeps its
 // certificate, so another try only brings the existing drives over, and makes no second drive.
 TEST_F(DriveRun, MakesNoSecondDriveOnAnotherTryAfterAFailureThatLeftOne)

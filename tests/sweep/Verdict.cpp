@@ -364,7 +364,11 @@ std::wstring DonePart(const RunReport& run)
 bool NamesLeftOver(const RunReport& run, UINT leftOver)
 {
     const size_t heading = run.summary.find(LoadText(IDS_LEFT_BEHIND));
-    return heading != std::wstring::npos && run.summary.find(LineStart(leftOver), heading) != std::wstring::npos;
+    const auto names = [&](UINT line) {
+        return heading != std::wstring::npos && run.summary.find(LineStart(line), heading) != std::wstring::npos;
+    };
+    // A drive that the wizard could not look for is named as one that may be there.
+    return names(leftOver) || (leftOver == IDS_LEFT_SECURE_DRIVE && names(IDS_LEFT_SECURE_DRIVE_PERHAPS));
 }
 
 // The features that the finish page names as not set up, less the drives that were not moved.
