@@ -540,21 +540,24 @@ bool Change::Touches(const std::wstring& prefix) const
 
 // What the wizard could not undo, because the very call that undoes it failed or the component has none, is not held
 // against it where the finish page names it.
-Texts Unless(bool toldOfIt, Texts complaints, const std::wstring& leftOver)
+Texts Unless(bool toldOfIt, Texts complaints, std::initializer_list<std::wstring_view> leftOvers)
 {
     if (toldOfIt)
     {
-        std::erase_if(complaints, [&](const std::wstring& complaint) { return Contains(complaint, leftOver); });
+        std::erase_if(complaints, [&](const std::wstring& complaint) {
+            return std::ranges::any_of(
+                leftOvers, [&](std::wstring_view leftOver) { return Contains(complaint, std::wstring(leftOver)); });
+        });
     }
     return complaints;
 }
 
 Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change, bool afterKill)
 {
-    const Texts device =
-        Unless(NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD), JudgeDevice(story, change), L"does not open the key");
+    const Texts device = Unless(NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD), JudgeDevice(story, change),
+                                {L"does not open the key", L"authentication is left half done"});
     const Texts drives =
-        Unless(NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE), JudgeDrives(change), L"was made without its certificate");
+        Unless(NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE), JudgeDrives(change), {L"was made without its certificate"});
     Texts complaints;
     for (const Texts& found : {JudgeKey(story, change), device, drives, JudgeFolder(change), JudgeEmail(change),
                                JudgeLeftovers(run), JudgeFinishPage(story, run, usual, change, afterKill)})
