@@ -197,7 +197,11 @@ bool CData::CanServeForEFS(const Certificate& certificate)
 // whether the chosen one is fit is no reason to take another.
 Certificate CData::FindEFSSubstitute(const CertificateCollection& list)
 {
-    const std::wstring chosen = m_efsCertificate ? m_efsCertificate.Thumbprint() : L"";
+    std::wstring chosen;
+    if (m_efsCertificate)
+    {
+        chosen = m_efsCertificate.Thumbprint();
+    }
     LongestLasting substitute;
     for (const Certificate& certificate : list.All())
     {
