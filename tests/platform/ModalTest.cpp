@@ -122,7 +122,11 @@ TEST_F(ModalChild, IsFollowedIntoTheWizardThatItStarts)
         [] { return !Calls({L"Import.Run /Restart"}).empty() && ProcessesInJob() == 1 && ImportWizardWindow(); },
         [] { AnswerImportWizard(IDCANCEL); });
     EXPECT_TRUE(CModal().RunModal(L'"' + m_wizard + L"\" /Restart", &m_exitCode));
-    EXPECT_EQ(static_cast<HRESULT>(m_exitCode), kCancelled);
+    EXPECT_EQ(Calls({L"Import.Run /Modal"}).size(), 1U) << "the run returned while the second one ran";
+    // Where the user answered the second before the run had seen the first end, there was nothing left to wait for,
+    // and the first one's code stands. Which of the two came first, the test cannot choose.
+    const auto code = static_cast<HRESULT>(m_exitCode);
+    EXPECT_TRUE(code == kCancelled || code == S_OK) << code;
 }
 
 // The child is not left running, nor is the request lost: the owner hears of it once the child has ended.
