@@ -59,6 +59,10 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     }
 
     const std::optional<std::vector<std::wstring>> drivesBefore = Data().ReadPSDNames();
+    if (!m_drivesBeforeOwn)
+    {
+        m_drivesBeforeOwn = drivesBefore;
+    }
     HRESULT news = S_OK;
     try
     {
@@ -171,6 +175,10 @@ std::vector<std::wstring> CConfirmFeaturePage::GetDrivesNotMoved() const
 {
     std::vector<std::wstring> drives =
         m_driveMove.isDue ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
-    std::erase_if(drives, [this](const std::wstring& drive) { return m_driveMove.done.contains(drive); });
+    std::erase_if(drives, [this](const std::wstring& drive) {
+        const bool isOwn =
+            m_drivesBeforeOwn && std::ranges::find(*m_drivesBeforeOwn, drive) == m_drivesBeforeOwn->end();
+        return isOwn || m_driveMove.done.contains(drive);
+    });
     return drives;
 }

@@ -54,6 +54,9 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
         // Asking for the text can be the call that fails.
         plan.driveComponentFailed = drive.HasError();
         plan.driveText = plan.driveComponentFailed ? drive.GetFailureText() : plan.driveText;
+        // The summary comes before any drive is made. Where this list cannot be read, the one read just before the
+        // drive's operation stands in for it.
+        m_drivesBeforeOwn = data.ReadPSDNames();
     }
 
     m_certificateChanges = ReplacesCertificate();

@@ -105,6 +105,8 @@ private:
         bool isDue = false; // the certificate that the drives follow has been replaced
         std::set<std::wstring> done;
     };
-    DriveMove m_driveMove;                 // as far as it has been carried out, committed or not
+    DriveMove m_driveMove; // as far as it has been carried out, committed or not
+    // The drives listed before this wizard made one. One that it made has the new certificate from the start.
+    std::optional<std::vector<std::wstring>> m_drivesBeforeOwn;
     CPsdUIThread* m_driveThread = nullptr; // while the drive's operation runs
 };

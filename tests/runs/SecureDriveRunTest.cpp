@@ -195,16 +195,31 @@ TEST_F(DriveRun, KeepsTheOldKeyWhileADriveIsInUse)
     EXPECT_EQ(Calls({L"User.DeleteKey"}), Texts{});
 }
 
+// The drive that the run makes has the new certificate from the start: it is not one of those to be moved over.
 TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
 {
-    Given(UserWhoseCertificateIsReplaced());
-    Fault{.call = L"PSD.SetPassword", .result = E_ACCESSDENIED}.Arm();
-    const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
-    ASSERT_EQ(report.messages.size(), 1U);
-    EXPECT_TRUE(Mentions(report.messages.front(), TextOfCode(E_ACCESSDENIED)));
-    EXPECT_EQ(Calls({L"PSD.SetPassword Q", L"Root.Commit"}).size(), 2U);
-    EXPECT_EQ(report.title, LoadText(IDS_FINISH_PARTLY_TITLE)) << "the confirmation page promised to move it";
-    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FAILED_SECURE_DRIVE) + L" P" + kLineBreak));
+    for (const bool everyTime : {false, true})
+    {
+        SCOPED_TRACE(everyTime ? "every drive refuses" : "the first drive refuses");
+        Given(UserWhoseCertificateIsReplaced().Set(L"drives", L"R", L"Taxes"));
+        Fault{.call = L"PSD.SetPassword", .fromThenOn = everyTime, .result = E_ACCESSDENIED}.Arm();
+        const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+        ASSERT_EQ(Drives(), (Texts{L"P", L"Q", L"R"}));
+        EXPECT_EQ(report.messages.size(), everyTime ? 2U : 1U);
+        EXPECT_TRUE(Mentions(report.messages.front(), TextOfCode(E_ACCESSDENIED)));
+        EXPECT_EQ(Calls({L"PSD.SetPassword Q"}), Texts{});
+        EXPECT_EQ(Calls({L"PSD.SetPassword R", L"Root.Commit"}).size(), 2U);
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_PARTLY_TITLE)) << "the confirmation page promised to move it";
+
+        const size_t notMoved = report.summary.find(LoadText(IDS_DRIVES_NOT_MOVED));
+        ASSERT_NE(notMoved, std::wstring::npos) << Narrow(report.summary);
+        const auto namesAsNotMoved = [&](const wchar_t* drive) {
+            return Mentions(report.summary.substr(notMoved), LoadText(IDS_FAILED_SECURE_DRIVE) + L' ' + drive);
+        };
+        EXPECT_TRUE(namesAsNotMoved(L"P"));
+        EXPECT_EQ(namesAsNotMoved(L"R"), everyTime);
+        EXPECT_FALSE(namesAsNotMoved(L"Q")) << Narrow(report.summary);
+    }
 }
 
 // A component can fail after it has made the drive, which is then there all the same: the finish page tells it in the

@@ -470,6 +470,27 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     return complaints;
 }
 
+// A drive that the finish page names as not moved over to the new certificate is one that was there before the run: a
+// drive that the run made has that certificate from the start.
+Texts JudgeDrivesNotMoved(const RunReport& run, const Change& change)
+{
+    const size_t heading = run.summary.find(LoadText(IDS_DRIVES_NOT_MOVED));
+    const std::wstring line = LoadText(IDS_FAILED_SECURE_DRIVE) + L' ';
+    const Texts before = ListDrives(change.before.provider);
+    Texts complaints;
+    for (size_t at = heading == std::wstring::npos ? heading : run.summary.find(line, heading);
+         at != std::wstring::npos; at = run.summary.find(line, at + line.size()))
+    {
+        const size_t name = at + line.size();
+        const std::wstring drive = run.summary.substr(name, run.summary.find(kLineBreak, name) - name);
+        if (std::ranges::find(before, drive) == before.end())
+        {
+            complaints.push_back(L"names as not moved over a drive that was not there before: " + drive);
+        }
+    }
+    return complaints;
+}
+
 bool IsFailed(const std::wstring& call)
 {
     return Contains(call, L" -> ");
@@ -559,8 +580,9 @@ Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, co
     const Texts drives =
         Unless(NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE), JudgeDrives(change), {L"was made without its certificate"});
     Texts complaints;
-    for (const Texts& found : {JudgeKey(story, change), device, drives, JudgeFolder(change), JudgeEmail(change),
-                               JudgeLeftovers(run), JudgeFinishPage(story, run, usual, change, afterKill)})
+    for (const Texts& found :
+         {JudgeKey(story, change), device, drives, JudgeFolder(change), JudgeEmail(change), JudgeLeftovers(run),
+          JudgeFinishPage(story, run, usual, change, afterKill), JudgeDrivesNotMoved(run, change)})
     {
         std::ranges::copy(found, std::back_inserter(complaints));
     }
