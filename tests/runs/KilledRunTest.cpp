@@ -57,3 +57,32 @@ TEST_F(KilledRun, LeavesTheNextRunOneRecordOnTheDevice)
         EXPECT_TRUE(LeftNothingOpen());
     }
 }
+
+// Runs ended one after another on two cards of one kind each leave a record of their own, and the next run on each card
+// takes away the one that it holds.
+TEST_F(KilledRun, LeavesEachOfTwoCardsOfOneKindOneRecord)
+{
+    Given(ToDevice(kSmartCard));
+    const std::vector<DeviceRecord> blank = kSmartCard.Records();
+    const auto killedRun = [this] {
+        Fault{.call = L"Root.CommitTransaction", .killsProcess = true}.Arm();
+        std::ignore = PlayWizard(GetScenario(), L"/CfgFeatures");
+        ASSERT_TRUE(Fault::WasMet());
+        Fault::Disarm();
+        ClearJournal();
+    };
+    killedRun();
+    const std::vector<DeviceRecord> first = kSmartCard.Records();
+    ASSERT_EQ(first.size(), blank.size() + 1);
+
+    kSmartCard.SetRecords(blank); // the other card
+    killedRun();
+    ASSERT_EQ(kSmartCard.Records().size(), blank.size() + 1);
+
+    kSmartCard.SetRecords(first);
+    const RunReport again = PlayWizard(GetScenario(), L"/CfgFeatures");
+    EXPECT_TRUE(again.Succeeded()) << Narrow(again.summary);
+    EXPECT_EQ(kSmartCard.Records().size(), blank.size() + 1);
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+    EXPECT_TRUE(LeftNothingOpen());
+}

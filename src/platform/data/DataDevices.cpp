@@ -267,42 +267,61 @@ bool CData::RemoveEnrolledRecord()
 
 // --- The new record of a run that may not end
 
+// Each note is a value named by the record, which holds the id of the device that has it: runs that were ended one
+// after another on two devices of one kind each leave a note of their own.
 void CData::NoteNewRecord() const
 {
     CRegistryKey notes;
     // Without the note, a later run is left as it was before there were any.
     std::ignore = m_module && notes.Create(HKEY_CURRENT_USER, kUnsettledRecordsKey) &&
-                  notes.SetStringValue(m_module->GetDeviceId().c_str(), m_module->GetRecordId());
+                  notes.SetStringValue(m_module->GetRecordId().c_str(), m_module->GetDeviceId());
 }
 
 void CData::SettleNewRecord() const
 {
     CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_WRITE);
     // A note that stays only costs the next run on the device a look at what the key has.
-    std::ignore = m_module && notes.DeleteValue(m_module->GetDeviceId().c_str());
+    std::ignore = m_module && notes.DeleteValue(m_module->GetRecordId().c_str());
 }
 
 bool CData::RemoveUnsettledRecord()
 {
     CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_READ | KEY_WRITE);
-    std::wstring recordId;
-    if (!m_module || !notes.QueryStringValue(m_module->GetDeviceId().c_str(), recordId) || recordId.empty())
+    if (!m_module || !notes.IsOpen())
     {
         return true;
     }
-    bool isKeys = false;
-    if (!IsKeysRecord(m_module->GetDeviceId(), recordId, isKeys))
+    std::vector<std::wstring> noted;
+    std::wstring recordId;
+    for (DWORD type = REG_NONE; notes.EnumValue(recordId, type);)
     {
-        return false;
+        std::wstring deviceId;
+        if (type == REG_SZ && !recordId.empty() && notes.QueryStringValue(recordId.c_str(), deviceId) &&
+            deviceId == m_module->GetDeviceId())
+        {
+            noted.push_back(recordId);
+        }
     }
-    const HRESULT removed = isKeys ? S_OK : ResultOf([&] { return m_module->RemoveRecord(recordId); });
-    // A device that does not hold the record may be another one of the same kind, so the note stays for that.
-    if (removed == S_OK)
+    for (const std::wstring& id : noted)
     {
-        // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
-        std::ignore = notes.DeleteValue(m_module->GetDeviceId().c_str());
+        bool isKeys = false;
+        if (!IsKeysRecord(m_module->GetDeviceId(), id, isKeys))
+        {
+            return false;
+        }
+        const HRESULT removed = isKeys ? S_OK : ResultOf([&] { return m_module->RemoveRecord(id); });
+        // A device that does not hold the record may be another one of the same kind, so the note stays for that.
+        if (removed == S_OK)
+        {
+            // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
+            std::ignore = notes.DeleteValue(id.c_str());
+        }
+        if (!CheckModuleResult(removed, ErrorSourceSystem))
+        {
+            return false;
+        }
     }
-    return CheckModuleResult(removed, ErrorSourceSystem);
+    return true;
 }
 
 // A user who has no key has no record. The provider is asked afresh, as this run may have changed the key.
