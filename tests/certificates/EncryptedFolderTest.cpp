@@ -140,11 +140,15 @@ TEST_F(FolderEncryption, IsUndoneWithTheWorkThatCouldNotBeCommitted)
     {
         SCOPED_TRACE(existed);
         encrypted.clear();
+        int refusedDecryptions = 0;
         if (existed)
         {
             ASSERT_TRUE(CreateDirectoryW(folder->GetPath().c_str(), nullptr));
             // The one that it made is removed with its encryption, so only this one can stay encrypted.
-            System().decryptFile = [](const wchar_t*) { return SetLastError(ERROR_ACCESS_DENIED), FALSE; };
+            System().decryptFile = [&](const wchar_t*) {
+                ++refusedDecryptions;
+                return SetLastError(ERROR_ACCESS_DENIED), FALSE;
+            };
         }
         Fault{.call = L"Root.CommitTransaction"}.Arm();
         const std::wstring summary = RunFromFolderPage();
@@ -154,6 +158,7 @@ TEST_F(FolderEncryption, IsUndoneWithTheWorkThatCouldNotBeCommitted)
         EXPECT_FALSE(folder->HasShortcut());
         EXPECT_EQ(folder->Exists(), existed);
         EXPECT_EQ(folder->Exists() && encrypted.contains(folder->GetPath()), existed) << "still encrypted";
+        EXPECT_EQ(refusedDecryptions, existed ? 1 : 0) << "the encryption that the run turned on was undone";
         EXPECT_EQ(Mentions(summary, FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME))), existed);
         EXPECT_TRUE(ListCertificates(ProviderStore().Read()).empty());
     }

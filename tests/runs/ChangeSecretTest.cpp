@@ -81,7 +81,11 @@ TEST_F(ChangeSecret, ToASmartCardIsWhatTheLaterFeaturesAreSetUpWith)
     EXPECT_EQ(ListCertificates(state).size(), ListCertificates(before).size() + 1);
     EXPECT_EQ(ListDrives(state).size(), 2U);
     EXPECT_TRUE(HasDriveMark(state, L"P", DriveMark::TakenOver));
-    EXPECT_EQ(Calls({L"Mail.CreateCertificate -> "}), Texts{});
+    // The card's module may answer that it holds nothing yet; every other part was given what opens the key.
+    Texts failed = ReadJournal();
+    std::erase_if(failed,
+                  [](const std::wstring& call) { return !Contains(call, L" -> ") || call.starts_with(L"Device."); });
+    EXPECT_EQ(failed, Texts{});
     EXPECT_TRUE(LeftNothingOpen());
 }
 

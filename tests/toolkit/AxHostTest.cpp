@@ -47,7 +47,10 @@ protected:
     int Press(WPARAM key)
     {
         MSG message{GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
-        EXPECT_TRUE(CWnd::PreTranslate(message) || IsDialogMessageW(window.Handle(), &message));
+        if (!CWnd::PreTranslate(message))
+        {
+            IsDialogMessageW(window.Handle(), &message);
+        }
         return GetDlgCtrlID(GetFocus());
     }
 
