@@ -120,6 +120,7 @@ bool CConfirmBUKPage::CreateUserKey()
     if (worked && !Data().HasErrors() && transaction.Commit())
     {
         Data().SettleNewRecord();
+        Data().SetUserKeyCommitted();
         return true;
     }
     UndoNewKey();

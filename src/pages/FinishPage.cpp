@@ -45,6 +45,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.wroteBackupToken = data.IsBackupAuthTokenRun();
     outcome.synchronized = data.IsSyncSecret();
     outcome.changedAuthentication = data.HasChangedAuthentication();
+    outcome.keyCommitted = data.IsUserKeyCommitted();
 
     outcome.selected = data.GetSelectedFeatures();
     outcome.folderFailed = data.HasEFSFailed();

@@ -60,7 +60,8 @@ public:
                                       ? FeatureFailure(IDS_DONE_SECURE_EMAIL) + m_outcome.errors
                                       : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
         // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
-        const std::wstring kept = If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
+        const std::wstring kept = If(m_outcome.keyCommitted, KeyWork()) +
+                                  If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
         // What was kept beside the failure comes first, as on a page that tells of a success.
         const std::wstring setUp = If(CountSucceeded() > 0, Features());
         std::wstring report = Append(kept + setUp, text + DriveFailure() + DeviceFailure());
@@ -93,12 +94,18 @@ private:
         return m_outcome.selected.Has(feature) && !m_failed.Has(feature) && !m_notDone.Has(feature);
     }
 
+    // Also beside a failure, once it has been committed: a user who took the failure to mean that there is no key
+    // yet would make another in its place.
+    [[nodiscard]] std::wstring KeyWork() const
+    {
+        return If(m_outcome.initializedUser, Line(IDS_KEY_CREATED) + Line()) +
+               If(m_outcome.enabledPasswordReset, Line(IDS_RESET_ENABLED) + Line());
+    }
+
     [[nodiscard]] std::wstring Achievements() const
     {
         const bool onlySynchronized = m_outcome.synchronized && !m_outcome.selected.Has(EnhancedAuth);
-        return If(m_outcome.initializedUser, Line(IDS_KEY_CREATED) + Line()) +
-               If(m_outcome.enabledPasswordReset, Line(IDS_RESET_ENABLED) + Line()) +
-               If(m_outcome.wroteBackupToken, Line(IDS_BACKUP_TOKEN_WRITTEN) + Line()) +
+        return KeyWork() + If(m_outcome.wroteBackupToken, Line(IDS_BACKUP_TOKEN_WRITTEN) + Line()) +
                If(onlySynchronized,
                   Line(IDS_FEATURES_CONFIGURED) + Line(FormatText(IDS_DEVICE_LINE, LoadText(IDS_DEVICE_SYNCHRONIZED))));
     }

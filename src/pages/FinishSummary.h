@@ -14,6 +14,7 @@ struct RunOutcome
     bool wroteBackupToken = false;
     bool synchronized = false;
     bool changedAuthentication = false;
+    bool keyCommitted = false; // the new key, and the reset file with it, before anything that failed
 
     FeatureSet selected;
     bool folderFailed = false;

@@ -21,6 +21,10 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.initializedUser = true; o.selected = {SecureEmail, EncryptedFolder}; },
          Success, {IDS_KEY_CREATED, IDS_FEATURES_SET_UP, IDS_DONE_SECURE_EMAIL, IDS_DONE_ENCRYPTED_FOLDER}, {}},
         {[](RunOutcome& o) { o.initializedUser = true; o.errors = L"Broken"; }, Failure, {}, {IDS_KEY_CREATED, IDS_FEATURES_FAILED}},
+        // The key was kept, and a feature after it failed.
+        {[](RunOutcome& o) { o.initializedUser = o.enabledPasswordReset = o.keyCommitted = true; o.selected = {SecureEmail};
+                             o.emailFailed = true; o.errors = L"x"; },
+         Failure, {IDS_KEY_CREATED, IDS_RESET_ENABLED, IDS_FEATURE_FAILED, IDS_DONE_SECURE_EMAIL}, {IDS_FEATURE_CONFIGURED}},
         {[](RunOutcome& o) { o.selected = {SecureDrive}; o.driveComponentFailed = true; },
          Failure, {IDS_FEATURE_FAILED, IDS_FAILED_SECURE_DRIVE}, {IDS_FINISH_CLOSING}},
         {[](RunOutcome& o) { o.selected = {SecureDrive, SecureEmail}; o.driveComponentFailed = true; },

@@ -202,3 +202,16 @@ TEST_F(NewUser, IsOfferedARestartThatIsDue)
     wizard.ExpectMessage(LoadText(IDS_RESTART_QUESTION), IDNO);
     wizard.ExpectExit();
 }
+
+// A feature that fails after the key was made leaves the key, and the finish page says that it is there.
+TEST_F(NewUser, IsToldOfItsKeyBesideAFeatureThatFailed)
+{
+    Given(LoadScenario(L"new-user").Set(L"choices", L"features", L"email"));
+    Fault{.call = L"MailSettings.GetCount"}.Arm();
+    const RunReport report = PlayWizard(GetScenario());
+    ASSERT_TRUE(Fault::WasMet());
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE)) << Narrow(report.summary);
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_KEY_CREATED))) << Narrow(report.summary);
+    EXPECT_TRUE(KeyOpensWith(Password()));
+    EXPECT_TRUE(LeftNothingOpen());
+}

@@ -152,6 +152,9 @@ public:
     // The change to the selected device, or to a password, has been committed.
     [[nodiscard]] bool HasChangedAuthentication() const { return m_changedAuthentication; }
     void SetChangedAuthentication() { m_changedAuthentication = true; }
+    // The new user key, and the reset file with it, have been committed, whatever fails after them.
+    [[nodiscard]] bool IsUserKeyCommitted() const { return m_userKeyCommitted; }
+    void SetUserKeyCommitted() { m_userKeyCommitted = true; }
     // The finish page's line about the device; empty when none is selected.
     [[nodiscard]] std::wstring FormatDeviceText() const;
     [[nodiscard]] bool StoreSelectedDevice(DeviceProperty id = DeviceProperty::UserDevice,
@@ -361,6 +364,7 @@ private:
     std::vector<sEADetails> m_devices;
     int m_selectedDevice = 0;
     bool m_changedAuthentication = false;
+    bool m_userKeyCommitted = false;
     std::wstring m_configuredDeviceId;
     DeviceType m_configuredDeviceType = DeviceType::None;
     std::wstring m_deviceRecordId;
