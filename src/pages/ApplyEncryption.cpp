@@ -2,6 +2,10 @@
 #include "pages/ConfirmFeaturePage.h"
 
 #include "platform/files/EncryptedFolder.h"
+#include "resource/Features.h"
+#include "resource/Finish.h"
+
+#include <tuple>
 
 using enum WizardFeature;
 
@@ -65,8 +69,25 @@ bool CConfirmFeaturePage::SetUpEncryptedFolder()
     if (FAILED(result))
     {
         Data().AddError({result, ErrorSourceSystem});
+        // A folder that it made and could not encrypt goes at once, also where the work around it is kept.
+        UndoFolder();
     }
     return MarkEFSFailedUnless(SUCCEEDED(result));
+}
+
+void CConfirmFeaturePage::UndoFolder()
+{
+    if (m_folderWork.IsNone())
+    {
+        return;
+    }
+    bool undone = false;
+    std::ignore = ResultOf([&] { undone = CEncryptedFolder().Undo(m_folderWork); });
+    if (!undone)
+    {
+        Data().AddLeftBehind(FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME)));
+    }
+    m_folderWork = {};
 }
 
 // File encryption that was set up in an earlier run goes over to the new certificate too.

@@ -1,7 +1,6 @@
 // The work of the feature confirmation page: its steps in their order, and what is kept of them.
 #include "pages/ConfirmFeaturePage.h"
 
-#include "resource/Features.h"
 #include "resource/Finish.h"
 
 #include <tuple>
@@ -125,16 +124,7 @@ void CConfirmFeaturePage::UndoOutside()
 {
     CData& data = Data();
     RemoveNewRecord();
-    if (!m_folderWork.IsNone())
-    {
-        bool undone = false;
-        std::ignore = ResultOf([&] { undone = CEncryptedFolder().Undo(m_folderWork); });
-        if (!undone)
-        {
-            data.AddLeftBehind(FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME)));
-        }
-        m_folderWork = {};
-    }
+    UndoFolder();
     // The component has no way to remove a drive.
     if (m_driveMade || m_driveMaybeMade)
     {

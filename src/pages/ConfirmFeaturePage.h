@@ -67,6 +67,8 @@ private:
     [[nodiscard]] bool SetUpOwnCertificate();
     [[nodiscard]] bool SettleCertificate();
     [[nodiscard]] bool SetUpEncryptedFolder();
+    // Puts back what the folder's step did, and names on the finish page what stays.
+    void UndoFolder();
     [[nodiscard]] bool MoveFileEncryption();
 
     [[nodiscard]] bool CreateCertificateIfDue();

@@ -9,6 +9,7 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/Installation.h"
 #include "tests/support/ScriptedSheet.h"
+#include "toolkit/Handles.h"
 
 #include <set>
 
@@ -161,6 +162,31 @@ TEST_F(FolderEncryption, IsUndoneWithTheWorkThatCouldNotBeCommitted)
         EXPECT_EQ(refusedDecryptions, existed ? 1 : 0) << "the encryption that the run turned on was undone";
         EXPECT_EQ(Mentions(summary, FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME))), existed);
         EXPECT_TRUE(ListCertificates(ProviderStore().Read()).empty());
+    }
+}
+
+// A file that the user put into the folder meanwhile keeps it from going, whether its own encryption failed or the work
+// around it could not be committed. The finish page then names the folder, so that the user can look after it.
+TEST_F(FolderEncryption, ThatItMadeAndCannotRemoveIsNamedAsLeft)
+{
+    for (const bool encryptionFails : {true, false})
+    {
+        SCOPED_TRACE(encryptionFails ? "the encryption fails" : "the commit fails");
+        encrypted.clear();
+        const std::wstring stranger = folder->GetPath() + L"\\Notes.txt";
+        System().encryptFile = [&](const wchar_t* path) {
+            EXPECT_TRUE(UniqueHandle(CreateFileW(stranger.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
+            return encryptionFails ? (SetLastError(ERROR_ACCESS_DENIED), FALSE) : encrypted.insert(path).second;
+        };
+        Fault{.call = L"Root.CommitTransaction"}.Arm();
+        const std::wstring summary = RunFromFolderPage();
+        EXPECT_TRUE(folder->Exists());
+        EXPECT_TRUE(encrypted.empty()) << "the encryption that the run turned on was undone";
+        EXPECT_FALSE(folder->HasShortcut());
+        EXPECT_TRUE(Mentions(summary, FormatText(IDS_LEFT_FOLDER, LoadText(IDS_ENCRYPTED_FOLDER_NAME))))
+            << Narrow(summary);
+        EXPECT_TRUE(DeleteFileW(stranger.c_str()) && RemoveDirectoryW(folder->GetPath().c_str()));
+        Fault::Disarm();
     }
 }
 

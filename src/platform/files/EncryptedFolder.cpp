@@ -122,19 +122,10 @@ void CEncryptedFolder::Encrypt(bool create, FolderWork& done) const
 {
     const bool created = create && CreateDirectoryW(m_path.c_str(), nullptr);
     ThrowLastErrorIf(create && !created && GetLastError() != ERROR_ALREADY_EXISTS);
+    done.madeFolder = created;
     if (EncryptionStatusOf(m_path) != FILE_IS_ENCRYPTED)
     {
-        if (!System().encryptFile(m_path.c_str()))
-        {
-            const HRESULT failure = LastErrorResult();
-            if (created)
-            {
-                // Its name would promise what it does not do.
-                RemoveDirectoryW(m_path.c_str());
-            }
-            throw HResultError(failure);
-        }
+        ThrowLastErrorIf(!System().encryptFile(m_path.c_str()));
         done.encrypted = true;
     }
-    done.madeFolder = created;
 }

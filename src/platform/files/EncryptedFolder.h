@@ -45,7 +45,9 @@ public:
     // Of the folder or, while that is missing, of the one that it will be made in.
     [[nodiscard]] Encryption GetEncryption() const;
 
-    // Raises the failure to make or to encrypt the folder. What was done before a failure is in `done` all the same.
+    // Raises the failure to make or to encrypt the folder. What was done before a failure is in `done` all the same,
+    // for Undo: a folder that was made and could not be encrypted must not stay, as its name would promise what it
+    // does not do.
     void SetUp(const FolderChoices& choices, FolderWork& done) const;
     // Puts back what SetUp did: false when some of it stays.
     [[nodiscard]] bool Undo(const FolderWork& done) const;
