@@ -149,9 +149,10 @@ void CConfirmFeaturePage::TakePasswordBack() const
 
 bool CConfirmFeaturePage::UpdateExistingDrives()
 {
-    // A queued error could take back the certificate that the drives would then need.
+    // A queued error could take back the certificate that the drives would then need. The drive that this run made has
+    // it from the start, and is left as its component left it.
     const std::vector<std::wstring> drives = Data().HasErrors() ? std::vector<std::wstring>() : GetDrivesNotMoved();
-    m_drivesRefused = !drives.empty() && !CPSDHelper(Data()).CheckExistingItems(Handle());
+    m_drivesRefused = !drives.empty() && !CPSDHelper(Data()).CheckExistingItems(Handle(), m_drivesBeforeOwn);
     if (m_drivesRefused)
     {
         return false;

@@ -205,7 +205,11 @@ public:
             });
             // A real component can still fail once the drive is made, in loading it for the first time, and leaves the
             // drive behind.
-            if (const HRESULT loaded = Journaled(L"Drive.Load", [] {}); FAILED(loaded))
+            const HRESULT loaded = Journaled(L"Drive.Load", [&] {
+                ProviderStore().Update(
+                    [&](Values& state) { SetDriveMark(state, order.letter, DriveMark::Loaded, true); });
+            });
+            if (FAILED(loaded))
             {
                 *text = Bstr(L"The secure drive was made, but it could not be loaded.").Detach();
                 return loaded;

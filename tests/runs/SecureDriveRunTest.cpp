@@ -184,6 +184,19 @@ TEST_F(DriveRun, WaitsForADriveThatIsInUseAndMakesOnlyOneDrive)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
+// The drives that were there are unloaded to take the new certificate. The one that the run made has it already, and
+// stays loaded for the user.
+TEST_F(DriveRun, LeavesTheDriveThatItMadeLoaded)
+{
+    Given(UserWhoseCertificateIsReplaced().Set(L"drives", L"P", L"Private, loaded"));
+    const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+    EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+    ASSERT_EQ(Drives(), (Texts{L"P", L"Q"}));
+    EXPECT_EQ(Calls({L"PSD.RunOperation"}), Texts{L"PSD.RunOperation P 0"});
+    EXPECT_EQ(ProviderStore().Read().Text(ProviderKey::Drive(L"P")), L"Private, taken over");
+    EXPECT_TRUE(HasDriveMark(ProviderStore().Read(), L"Q", DriveMark::Loaded));
+}
+
 TEST_F(DriveRun, KeepsTheOldKeyWhileADriveIsInUse)
 {
     Given(LoadScenario(L"password-user").Set(L"drives", L"P", L"Private, loaded, in use"));

@@ -5,6 +5,7 @@
 #include "resource/SecureDrive.h"
 #include "toolkit/Wnd.h"
 
+#include <algorithm>
 #include <tuple>
 
 std::vector<std::wstring> CPSDHelper::GetItemList()
@@ -31,11 +32,12 @@ std::optional<std::wstring> CPSDHelper::ReadText(const std::wstring& item, LONG 
                                                                                             : std::nullopt;
 }
 
-bool CPSDHelper::CheckExistingItems(HWND parent)
+bool CPSDHelper::CheckExistingItems(HWND parent, const std::optional<std::vector<std::wstring>>& among)
 {
     for (const std::wstring& item : GetItemList())
     {
-        if (!parent || !ReadFlag(item, DriveProperty::Loaded).value_or(false))
+        const bool passedOver = among && std::ranges::find(*among, item) == among->end();
+        if (!parent || passedOver || !ReadFlag(item, DriveProperty::Loaded).value_or(false))
         {
             continue;
         }

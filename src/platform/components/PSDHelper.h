@@ -13,8 +13,10 @@ public:
 
     // Empty also when the list cannot be read.
     [[nodiscard]] std::vector<std::wstring> GetItemList();
-    // Unloads the drives that are loaded. At the first one that is in use, tells the user and answers false.
-    [[nodiscard]] bool CheckExistingItems(HWND parent);
+    // Unloads the drives that are loaded, of those in `among` where it is given. At the first one that is in use, tells
+    // the user and answers false.
+    [[nodiscard]] bool CheckExistingItems(HWND parent,
+                                          const std::optional<std::vector<std::wstring>>& among = std::nullopt);
     // Up to the first that cannot be read.
     [[nodiscard]] std::vector<std::wstring> GetItemDrives(bool withBackslash);
 
