@@ -111,20 +111,17 @@ FeatureSet CConfirmFeaturePage::GetFeaturesWithWork() const
 
 void CConfirmFeaturePage::TakeBack(CMgtPrvTransaction& transaction)
 {
-    if (m_secretChanged)
-    {
-        // The old secret must open the key even if the rollback fails. This failure is queued too.
-        std::ignore = Data().ChangeUserKeySecret(true);
-    }
-    transaction.Rollback(false);
-    UndoOutside();
+    // The old secret must open the key even if the rollback fails. This failure is queued too.
+    const bool secretBack = !m_secretChanged || Data().ChangeUserKeySecret(true);
+    const bool rolledBack = transaction.Rollback(false);
+    UndoOutside(secretBack && rolledBack);
 }
 
-// The provider's rollback has taken back the certificate and the key's secret that these needed.
-void CConfirmFeaturePage::UndoOutside()
+// The provider's rollback has taken back the certificate and the key's secret that these needed, where keyIsBack.
+void CConfirmFeaturePage::UndoOutside(bool keyIsBack)
 {
     CData& data = Data();
-    RemoveNewRecord();
+    RemoveNewRecord(keyIsBack);
     if (!m_folderWork.IsNone())
     {
         bool undone = false;

@@ -277,11 +277,21 @@ void CData::NoteNewRecord() const
                   notes.SetStringValue(m_module->GetRecordId().c_str(), m_module->GetDeviceId());
 }
 
-void CData::SettleNewRecord() const
+void CData::SettleNewRecord()
 {
+    // Once a commit has kept the record, the key may need it, whatever fails after that.
+    LeaveNewRecord();
     CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_WRITE);
     // A note that stays only costs the next run on the device a look at what the key has.
     std::ignore = m_module && notes.DeleteValue(m_module->GetRecordId().c_str());
+}
+
+void CData::LeaveNewRecord()
+{
+    if (m_module)
+    {
+        m_module->SettleEnrolled();
+    }
 }
 
 bool CData::RemoveUnsettledRecord()
@@ -324,11 +334,18 @@ bool CData::RemoveUnsettledRecord()
     return true;
 }
 
-// A user who has no key has no record. The provider is asked afresh, as this run may have changed the key.
+bool CData::IsKeysRecord(bool& isKeys)
+{
+    isKeys = false;
+    return !m_module || IsKeysRecord(m_module->GetDeviceId(), m_module->GetRecordId(), isKeys);
+}
+
+// A user who had no key at the start, and has had none committed since, has no record. Otherwise the provider is asked
+// afresh, as this run may have changed the key.
 bool CData::IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys)
 {
     isKeys = false;
-    if (CachedProperty(PlatformProperty::UserState) == UserState::NotInitialized)
+    if (CachedProperty(PlatformProperty::UserState) == UserState::NotInitialized && !m_userKeyCommitted)
     {
         return true;
     }
