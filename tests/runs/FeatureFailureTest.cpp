@@ -1,4 +1,5 @@
 #include "com/ErrorCodes.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/SecureDrive.h"
 #include "standins/common/Certificates.h"
@@ -191,4 +192,34 @@ TEST_F(FailingFeatureRun, KeepsTheRecordOfADeviceThatAnEarlierTryCommitted)
     EXPECT_TRUE(IsUsersDeviceAtHand(ProviderStore().Read()));
     EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
     EXPECT_TRUE(LeftNothingOpen());
+}
+
+// Where neither the key's old secret could be put back nor the work rolled back, the key may need the device's new
+// record, and the finish page tells of it.
+TEST_F(FailingFeatureRun, KeepsTheNewRecordOfADeviceWhileTheKeyMayStillNeedIt)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", kSmartCard.name)
+              .Set(L"choices", L"proof", L"passphrase"));
+    const size_t records = kSmartCard.Records().size();
+    const UniqueHandle finish(CreateEventW(nullptr, TRUE, FALSE, kDriveOperationEvent));
+    WizardDriver wizard;
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    // In the middle of the drive's operation, after the key's secret was changed and the record written.
+    WaitUntil([] { return !Calls({L"Csp.GetUserKey"}).empty(); }, L"the drive's operation to start");
+    ASSERT_EQ(Calls({L"User.ChangeKeySecret", L"Device.Add"}), (Texts{L"User.ChangeKeySecret", L"Device.Add"}));
+    Fault{.fromThenOn = true}.Arm(); // every call, the reversal of the secret and the rollback too
+    SetEvent(finish.Get());
+    wizard.ExpectMessage(LoadText(IDS_PASSWORD_NOT_TAKEN_BACK)); // from the cryptographic provider, after the drive
+    WaitUntil([&] { return wizard.CurrentPage() == Finish; }, L"the finish page");
+    const std::wstring summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+    Fault::Disarm();
+    wizard.TakePicture(L"device-record-kept");
+    wizard.Finish();
+    EXPECT_TRUE(Mentions(summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak + LoadText(IDS_LEFT_DEVICE_RECORD_KEPT)))
+        << Narrow(summary);
+    EXPECT_EQ(kSmartCard.Records().size(), records + 1);
+    EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
 }
