@@ -22,6 +22,19 @@ protected:
     {
         return Only(L"password-user").Set(L"choices", L"features", L"device").Set(L"choices", L"device", device.name);
     }
+
+    // The records that runs have left unsettled.
+    [[nodiscard]] static Texts Notes()
+    {
+        Texts names;
+        CRegistryKey key(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_READ);
+        std::wstring name;
+        for (DWORD type = REG_NONE; key.IsOpen() && key.EnumValue(name, type);)
+        {
+            names.push_back(name);
+        }
+        return names;
+    }
 };
 } // namespace
 
@@ -118,16 +131,6 @@ TEST_F(KilledRun, LeavesTheKeysRecordOnAReplacementCardWhoseNextSynchronizationF
 // ever settle.
 TEST_F(KilledRun, LeavesNoNoteOfARecordThatItNeverBeganToWrite)
 {
-    const auto notes = [] {
-        Texts names;
-        CRegistryKey key(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_READ);
-        std::wstring name;
-        for (DWORD type = REG_NONE; key.IsOpen() && key.EnumValue(name, type);)
-        {
-            names.push_back(name);
-        }
-        return names;
-    };
     for (const wchar_t* call : {L"Exchange.Compute", L"User.ChangeKeySecret"})
     {
         SCOPED_TRACE(Narrow(call));
@@ -139,10 +142,37 @@ TEST_F(KilledRun, LeavesNoNoteOfARecordThatItNeverBeganToWrite)
         Fault::Disarm();
         ClearJournal();
         ASSERT_EQ(kSmartCard.Records().size(), before);
-        EXPECT_EQ(notes(), Texts{});
+        EXPECT_EQ(Notes(), Texts{});
 
         EXPECT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
-        EXPECT_EQ(notes(), Texts{});
+        EXPECT_EQ(Notes(), Texts{});
         EXPECT_EQ(kSmartCard.Records().size(), before + 1);
     }
+}
+
+// A run that is ended while the record is written leaves its note, as the card may hold the record. A card that does
+// not hold it may be another one, so the note stays; it costs the next run on that card no look at what the key has.
+TEST_F(KilledRun, AsksNothingOfTheKeyForANotedRecordThatTheDeviceDoesNotHold)
+{
+    const auto keyReads = [] { return Calls({L"Devices.GetUserDeviceProperty"}); };
+    Given(ToDevice(kSmartCard));
+    ASSERT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
+    const Texts usual = keyReads();
+
+    Given(ToDevice(kSmartCard));
+    const size_t before = kSmartCard.Records().size();
+    Fault{.call = L"Device.Add", .killsProcess = true}.Arm();
+    std::ignore = PlayWizard(GetScenario(), L"/CfgFeatures");
+    ASSERT_TRUE(Fault::WasMet());
+    Fault::Disarm();
+    ClearJournal();
+    const Texts noted = Notes();
+    ASSERT_EQ(noted.size(), 1U);
+    ASSERT_EQ(kSmartCard.Records().size(), before);
+
+    EXPECT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
+    EXPECT_EQ(keyReads(), usual);
+    EXPECT_EQ(Notes(), noted);
+    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
 }

@@ -43,6 +43,8 @@ public:
     // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
     // stays given up.
     [[nodiscard]] HRESULT RemoveEnrolled();
+    // Raises its failure.
+    [[nodiscard]] bool HoldsRecord(const std::wstring& id) const;
     // Takes a record off the device: S_FALSE when the device holds none of that id.
     [[nodiscard]] HRESULT RemoveRecord(const std::wstring& id) const;
 

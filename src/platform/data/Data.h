@@ -362,6 +362,7 @@ private:
     void OfferModule(const std::wstring& id);
     [[nodiscard]] bool CheckModuleResult(HRESULT result, ErrorSource source);
     void HandBackSecret(const SecretString& secret) const;
+    [[nodiscard]] bool RemoveNotedRecord(const std::wstring& id);
     [[nodiscard]] bool IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys);
 
     std::vector<std::wstring> m_moduleIds;

@@ -314,24 +314,33 @@ bool CData::RemoveUnsettledRecord()
     }
     for (const std::wstring& id : noted)
     {
-        bool isKeys = false;
-        if (!IsKeysRecord(m_module->GetDeviceId(), id, isKeys))
+        bool held = false;
+        if (!CheckModuleResult(ResultOf([&] { held = m_module->HoldsRecord(id); }), ErrorSourceSystem))
         {
             return false;
         }
-        const HRESULT removed = isKeys ? S_OK : ResultOf([&] { return m_module->RemoveRecord(id); });
-        // A device that does not hold the record may be another one of the same kind, so the note stays for that.
-        if (removed == S_OK)
+        // A device that does not hold the record may be another one of the same kind, so the note stays for that one.
+        // Only a record that is here costs a look at what the key has.
+        if (!held)
         {
-            // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
-            std::ignore = notes.DeleteValue(id.c_str());
+            continue;
         }
-        if (!CheckModuleResult(removed, ErrorSourceSystem))
+        if (!RemoveNotedRecord(id))
         {
             return false;
         }
+        // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
+        std::ignore = notes.DeleteValue(id.c_str());
     }
     return true;
+}
+
+// The key's own record stays.
+bool CData::RemoveNotedRecord(const std::wstring& id)
+{
+    bool isKeys = false;
+    return IsKeysRecord(m_module->GetDeviceId(), id, isKeys) &&
+           (isKeys || CheckModuleResult(ResultOf([&] { return m_module->RemoveRecord(id); }), ErrorSourceSystem));
 }
 
 bool CData::IsKeysRecord(bool& isKeys)
