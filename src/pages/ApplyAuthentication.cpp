@@ -14,7 +14,7 @@ bool CConfirmFeaturePage::ChangeAuthentication()
 
 bool CConfirmFeaturePage::ChangeToDevice()
 {
-    return ConfirmRoomOnDevice() && PrepareNewRecord() && ChangeKeySecret() && Data().StartModuleEnrollment() &&
+    return ConfirmRoomOnDevice() && PrepareNewRecord() && ChangeKeySecret() && WriteNewRecord() &&
            Data().StoreSelectedDevice();
 }
 

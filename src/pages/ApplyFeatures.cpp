@@ -110,20 +110,17 @@ FeatureSet CConfirmFeaturePage::GetFeaturesWithWork() const
 
 void CConfirmFeaturePage::TakeBack(CMgtPrvTransaction& transaction)
 {
-    if (m_secretChanged)
-    {
-        // The old secret must open the key even if the rollback fails. This failure is queued too.
-        std::ignore = Data().ChangeUserKeySecret(true);
-    }
-    transaction.Rollback(false);
-    UndoOutside();
+    // The old secret must open the key even if the rollback fails. This failure is queued too.
+    const bool secretBack = !m_secretChanged || Data().ChangeUserKeySecret(true);
+    const bool rolledBack = transaction.Rollback(false);
+    UndoOutside(secretBack && rolledBack);
 }
 
-// The provider's rollback has taken back the certificate and the key's secret that these needed.
-void CConfirmFeaturePage::UndoOutside()
+// The provider's rollback has taken back the certificate and the key's secret that these needed, where keyIsBack.
+void CConfirmFeaturePage::UndoOutside(bool keyIsBack)
 {
     CData& data = Data();
-    RemoveNewRecord();
+    RemoveNewRecord(keyIsBack);
     UndoFolder();
     // The component has no way to remove a drive.
     if (m_driveMade || m_driveMaybeMade)

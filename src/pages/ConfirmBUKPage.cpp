@@ -123,9 +123,9 @@ bool CConfirmBUKPage::CreateUserKey()
         Data().SetUserKeyCommitted();
         return true;
     }
-    UndoNewKey();
-    transaction.Rollback(false);
-    RemoveNewRecord();
+    const bool keyUndone = UndoNewKey();
+    const bool rolledBack = transaction.Rollback(false);
+    RemoveNewRecord(keyUndone && rolledBack);
     return false;
 }
 
@@ -141,7 +141,7 @@ bool CConfirmBUKPage::InitializeUser()
     {
         return false;
     }
-    if ((Data().IsForceInit() && !RemoveOldKey()) || (hasDevice && !Data().StartModuleEnrollment()))
+    if ((Data().IsForceInit() && !RemoveOldKey()) || (hasDevice && !WriteNewRecord()))
     {
         return false;
     }
@@ -164,12 +164,14 @@ bool CConfirmBUKPage::ReportProgress(std::initializer_list<DWORD> stages)
         stages, [this](DWORD stage) { return Data().SetProviderValue(ProviderValue::InitializationProgress, stage); });
 }
 
-void CConfirmBUKPage::UndoNewKey()
+bool CConfirmBUKPage::UndoNewKey()
 {
-    if (m_keyCreated)
+    if (!m_keyCreated)
     {
-        // Their failures are queued, and the rollback follows whatever they answer.
-        std::ignore = Data().DeleteUserKey();
-        std::ignore = ReportProgress({InitializationProgress::Started});
+        return true;
     }
+    // Their failures are queued, and the rollback follows whatever they answer.
+    const bool deleted = Data().DeleteUserKey();
+    std::ignore = ReportProgress({InitializationProgress::Started});
+    return deleted;
 }

@@ -23,7 +23,8 @@ private:
     [[nodiscard]] bool InitializeUser();
     [[nodiscard]] bool RemoveOldKey();
     [[nodiscard]] bool ReportProgress(std::initializer_list<DWORD> stages);
-    void UndoNewKey();
+    // Whether no key of this try is left.
+    [[nodiscard]] bool UndoNewKey();
 
     bool m_keyCreated = false;
 };

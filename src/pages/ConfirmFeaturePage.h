@@ -45,8 +45,9 @@ private:
     // The chosen features, less those that had nothing to do.
     [[nodiscard]] FeatureSet GetFeaturesWithWork() const;
     void TakeBack(CMgtPrvTransaction& transaction);
-    // After the rollback: what the work did outside the provider. What stays is told on the finish page.
-    void UndoOutside();
+    // After the rollback: what the work did outside the provider. What stays is told on the finish page. The key is
+    // back where its secret was put back and the rollback succeeded.
+    void UndoOutside(bool keyIsBack);
     // Answers what it is given; a feature that is chosen counts as done once its step succeeded.
     bool MarkDoneIf(bool succeeded, WizardFeature feature);
 

@@ -46,12 +46,15 @@ bool CWorkPage::ConfirmRoomOnDevice() const
 bool CWorkPage::PrepareNewRecord() const
 {
     CData& data = Data();
-    if (!data.PassPassphraseToModule() || !data.CreateModuleId() || !data.CreateModuleSecondId())
-    {
-        return false;
-    }
-    data.NoteNewRecord();
-    return data.GetModuleSecret();
+    return data.PassPassphraseToModule() && data.CreateModuleId() && data.CreateModuleSecondId() &&
+           data.GetModuleSecret();
+}
+
+// A run that is ended before this leaves no record, and so no note that could never be settled.
+bool CWorkPage::WriteNewRecord() const
+{
+    Data().NoteNewRecord();
+    return Data().StartModuleEnrollment();
 }
 
 bool CWorkPage::CopyRecordToDevice() const
@@ -60,14 +63,23 @@ bool CWorkPage::CopyRecordToDevice() const
     return data.PassPassphraseToModule() && data.SetModuleData() && data.StartModuleEnrollment();
 }
 
-void CWorkPage::RemoveNewRecord() const
+void CWorkPage::RemoveNewRecord(bool keyIsBack) const
 {
     CData& data = Data();
-    if (data.HasEnrolledRecord() && !data.RemoveEnrolledRecord())
+    if (!data.HasEnrolledRecord())
     {
-        // Its note stays, so that the next run on the device takes it away.
-        data.AddLeftBehind(LoadText(IDS_LEFT_DEVICE_RECORD));
+        data.SettleNewRecord();
         return;
     }
-    data.SettleNewRecord();
+    bool isKeys = false;
+    // A key that is not back as it was may still need the record, and so may one that cannot be asked about it.
+    const bool mayBeNeeded = !keyIsBack || !data.IsKeysRecord(isKeys);
+    if (isKeys || (!mayBeNeeded && data.RemoveEnrolledRecord()))
+    {
+        data.SettleNewRecord();
+        return;
+    }
+    // Its note stays, so that the next run on the device asks the provider again and takes the record away.
+    data.LeaveNewRecord();
+    data.AddLeftBehind(LoadText(mayBeNeeded ? IDS_LEFT_DEVICE_RECORD_KEPT : IDS_LEFT_DEVICE_RECORD));
 }

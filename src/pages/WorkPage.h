@@ -21,9 +21,12 @@ protected:
     [[nodiscard]] bool ConfirmRoomOnDevice() const;
     // Gives the record that a new device is to hold its ids, and works out the secret that goes with it.
     [[nodiscard]] bool PrepareNewRecord() const;
+    // Writes that record, noted until it is settled.
+    [[nodiscard]] bool WriteNewRecord() const;
     // Writes the record that the user has to a further device.
     [[nodiscard]] bool CopyRecordToDevice() const;
-    // After a rollback: removes the record that the device was given in it, which now stands for nothing. One that
-    // stays is told on the finish page.
-    void RemoveNewRecord() const;
+    // After a rollback: removes the record that the device was given in it, which now stands for nothing. That is only
+    // so once the key is back as it was before the work (keyIsBack) and does not name the record. One that stays is
+    // told on the finish page, unless the key names it.
+    void RemoveNewRecord(bool keyIsBack) const;
 };

@@ -1,5 +1,7 @@
 #include "com/ErrorCodes.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
+#include "resource/SecureDrive.h"
 #include "standins/common/Certificates.h"
 #include "standins/common/Devices.h"
 #include "standins/common/Drives.h"
@@ -120,4 +122,104 @@ TEST_F(FailingFeatureRun, NamesADriveThatWasNeverTriedForWantOfTheCertificate)
     EXPECT_TRUE(ListDrives(ProviderStore().Read()).empty());
     EXPECT_EQ(Calls({L"Drive.Execute"}), Texts{});
     EXPECT_TRUE(LeftNothingOpen());
+}
+
+// Once the key's commit has kept the record of a new user's device, the key needs it, whatever fails after that.
+TEST_F(FailingFeatureRun, LeavesANewUsersDeviceOpeningTheKey)
+{
+    const Fault secondCommit{.call = L"Root.CommitTransaction", .nth = 2};
+    const struct
+    {
+        const Device& device;
+        const wchar_t* features;
+        Fault fault;
+    } cases[] = {
+        {kSmartCard, L"efs", {.call = L"CertStore.SetCertificateUsage 2"}},
+        {kBiometric, L"efs", {.call = L"CertStore.SetCertificateUsage 2"}},
+        {kSmartCard, L"drive, email", secondCommit},
+        {kSmartCard, L"drive, efs", secondCommit},
+        {kSmartCard, L"drive, email", {.call = L"CertStore.SetCertificateUsage 1"}},
+    };
+    for (const auto& [device, features, fault] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << Narrow(device.name) << ", " << Narrow(features) << ", "
+                                        << Narrow(fault.call));
+        Given(LoadScenario(L"new-user")
+                  .Set(L"provider", L"password-reset", L"0")
+                  .Set(L"choices", L"device", device.name)
+                  .Set(L"choices", L"features", features));
+        const size_t records = device.Records().size();
+        fault.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        EXPECT_EQ(device.Records().size(), records + 1);
+        EXPECT_TRUE(UserHasKey() && IsUsersDeviceAtHand(ProviderStore().Read()));
+        EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
+        for (const UINT left : {IDS_LEFT_DEVICE_RECORD, IDS_LEFT_DEVICE_RECORD_KEPT})
+        {
+            EXPECT_FALSE(Mentions(report.summary, LoadText(left))) << Narrow(report.summary);
+        }
+        EXPECT_TRUE(LeftNothingOpen());
+    }
+}
+
+// The first try was kept for the device while an existing drive was in use; the second one is rolled back.
+TEST_F(FailingFeatureRun, KeepsTheRecordOfADeviceThatAnEarlierTryCommitted)
+{
+    // The current certificate has ended, so the drives are handed over to a new one.
+    Given(LoadScenario(L"password-user")
+              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+              .Set(L"drives", L"P", L"Private, loaded, in use")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", kSmartCard.name)
+              .Set(L"choices", L"proof", L"passphrase"));
+    const size_t records = kSmartCard.Records().size();
+    WizardDriver wizard;
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    ASSERT_EQ(Calls({L"Root.Commit"}), Texts{L"Root.CommitTransaction"});
+    ASSERT_TRUE(IsUsersDeviceAtHand(ProviderStore().Read()));
+
+    ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
+    Fault{.call = L"Root.CommitTransaction"}.Arm();
+    wizard.Pass(ConfirmFeatures);
+    wizard.ExpectPage(Finish);
+    wizard.Finish();
+    EXPECT_TRUE(Fault::WasMet());
+    EXPECT_EQ(kSmartCard.Records().size(), records + 1);
+    EXPECT_TRUE(IsUsersDeviceAtHand(ProviderStore().Read()));
+    EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+// Where neither the key's old secret could be put back nor the work rolled back, the key may need the device's new
+// record, and the finish page tells of it.
+TEST_F(FailingFeatureRun, KeepsTheNewRecordOfADeviceWhileTheKeyMayStillNeedIt)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", kSmartCard.name)
+              .Set(L"choices", L"proof", L"passphrase"));
+    const size_t records = kSmartCard.Records().size();
+    const UniqueHandle finish(CreateEventW(nullptr, TRUE, FALSE, kDriveOperationEvent));
+    WizardDriver wizard;
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    // In the middle of the drive's operation, after the key's secret was changed and the record written.
+    WaitUntil([] { return !Calls({L"Csp.GetUserKey"}).empty(); }, L"the drive's operation to start");
+    ASSERT_EQ(Calls({L"User.ChangeKeySecret", L"Device.Add"}), (Texts{L"User.ChangeKeySecret", L"Device.Add"}));
+    Fault{.fromThenOn = true}.Arm(); // every call, the reversal of the secret and the rollback too
+    SetEvent(finish.Get());
+    wizard.ExpectMessage(LoadText(IDS_PASSWORD_NOT_TAKEN_BACK)); // from the cryptographic provider, after the drive
+    WaitUntil([&] { return wizard.CurrentPage() == Finish; }, L"the finish page");
+    const std::wstring summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+    Fault::Disarm();
+    wizard.TakePicture(L"device-record-kept");
+    wizard.Finish();
+    EXPECT_TRUE(Mentions(summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak + LoadText(IDS_LEFT_DEVICE_RECORD_KEPT)))
+        << Narrow(summary);
+    EXPECT_EQ(kSmartCard.Records().size(), records + 1);
+    EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
 }

@@ -1,3 +1,4 @@
+#include "base/RegistryKey.h"
 #include "tests/support/DeviceStory.h"
 
 #include <tuple>
@@ -20,6 +21,19 @@ protected:
     [[nodiscard]] static Scenario ToDevice(const Device& device)
     {
         return Only(L"password-user").Set(L"choices", L"features", L"device").Set(L"choices", L"device", device.name);
+    }
+
+    // The records that runs have left unsettled.
+    [[nodiscard]] static Texts Notes()
+    {
+        Texts names;
+        CRegistryKey key(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_READ);
+        std::wstring name;
+        for (DWORD type = REG_NONE; key.IsOpen() && key.EnumValue(name, type);)
+        {
+            names.push_back(name);
+        }
+        return names;
     }
 };
 } // namespace
@@ -85,4 +99,80 @@ TEST_F(KilledRun, LeavesEachOfTwoCardsOfOneKindOneRecord)
     EXPECT_EQ(kSmartCard.Records().size(), blank.size() + 1);
     EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
     EXPECT_TRUE(LeftNothingOpen());
+}
+
+// A synchronization that was ended left the key's own record on the replacement card. The next one writes it afresh,
+// and fails at its commit: the card must still open the key.
+TEST_F(KilledRun, LeavesTheKeysRecordOnAReplacementCardWhoseNextSynchronizationFails)
+{
+    Given(Only(L"smart-card-user").Set(L"user", L"pending", L"new-device"));
+    const size_t before = kSmartCard.Records().size();
+    Fault{.call = L"Root.CommitTransaction", .killsProcess = true}.Arm();
+    std::ignore = PlayWizard(GetScenario(), L"/SyncSecret");
+    ASSERT_TRUE(Fault::WasMet());
+    ClearJournal();
+    ASSERT_EQ(kSmartCard.Records().size(), before + 1);
+
+    Fault{.call = L"Root.CommitTransaction"}.Arm();
+    const RunReport failed = PlayWizard(GetScenario(), L"/SyncSecret");
+    EXPECT_TRUE(Fault::WasMet());
+    EXPECT_FALSE(failed.Succeeded());
+    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+    EXPECT_TRUE(LeftNothingOpen());
+
+    Fault::Disarm();
+    EXPECT_TRUE(PlayWizard(GetScenario(), L"/SyncSecret").Succeeded());
+    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+}
+
+// A run that is ended before it begins to write the device's new record leaves no note of it, which no device could
+// ever settle.
+TEST_F(KilledRun, LeavesNoNoteOfARecordThatItNeverBeganToWrite)
+{
+    for (const wchar_t* call : {L"Exchange.Compute", L"User.ChangeKeySecret"})
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(ToDevice(kSmartCard));
+        const size_t before = kSmartCard.Records().size();
+        Fault{.call = call, .killsProcess = true}.Arm();
+        std::ignore = PlayWizard(GetScenario(), L"/CfgFeatures");
+        ASSERT_TRUE(Fault::WasMet());
+        Fault::Disarm();
+        ClearJournal();
+        ASSERT_EQ(kSmartCard.Records().size(), before);
+        EXPECT_EQ(Notes(), Texts{});
+
+        EXPECT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
+        EXPECT_EQ(Notes(), Texts{});
+        EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+    }
+}
+
+// A run that is ended while the record is written leaves its note, as the card may hold the record. A card that does
+// not hold it may be another one, so the note stays; it costs the next run on that card no look at what the key has.
+TEST_F(KilledRun, AsksNothingOfTheKeyForANotedRecordThatTheDeviceDoesNotHold)
+{
+    const auto keyReads = [] { return Calls({L"Devices.GetUserDeviceProperty"}); };
+    Given(ToDevice(kSmartCard));
+    ASSERT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
+    const Texts usual = keyReads();
+
+    Given(ToDevice(kSmartCard));
+    const size_t before = kSmartCard.Records().size();
+    Fault{.call = L"Device.Add", .killsProcess = true}.Arm();
+    std::ignore = PlayWizard(GetScenario(), L"/CfgFeatures");
+    ASSERT_TRUE(Fault::WasMet());
+    Fault::Disarm();
+    ClearJournal();
+    const Texts noted = Notes();
+    ASSERT_EQ(noted.size(), 1U);
+    ASSERT_EQ(kSmartCard.Records().size(), before);
+
+    EXPECT_TRUE(PlayWizard(GetScenario(), L"/CfgFeatures").Succeeded());
+    EXPECT_EQ(keyReads(), usual);
+    EXPECT_EQ(Notes(), noted);
+    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
 }

@@ -367,8 +367,10 @@ bool NamesLeftOver(const RunReport& run, UINT leftOver)
     const auto names = [&](UINT line) {
         return heading != std::wstring::npos && run.summary.find(LineStart(line), heading) != std::wstring::npos;
     };
-    // A drive that the wizard could not look for is named as one that may be there.
-    return names(leftOver) || (leftOver == IDS_LEFT_SECURE_DRIVE && names(IDS_LEFT_SECURE_DRIVE_PERHAPS));
+    // A drive that the wizard could not look for is named as one that may be there, and a record that the key may
+    // still need as one that was kept.
+    return names(leftOver) || (leftOver == IDS_LEFT_SECURE_DRIVE && names(IDS_LEFT_SECURE_DRIVE_PERHAPS)) ||
+           (leftOver == IDS_LEFT_DEVICE_RECORD && names(IDS_LEFT_DEVICE_RECORD_KEPT));
 }
 
 // The features that the finish page names as not set up, less the drives that were not moved.

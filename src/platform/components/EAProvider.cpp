@@ -215,10 +215,12 @@ HRESULT CEAProvider::RemoveEnrolled()
     });
 }
 
+bool CEAProvider::HoldsRecord(const std::wstring& id) const
+{
+    return std::ranges::count(ListAllRecords(), id) != 0;
+}
+
 HRESULT CEAProvider::RemoveRecord(const std::wstring& id) const
 {
-    return ResultOf([&] {
-        return std::ranges::count(ListAllRecords(), id) == 0 ? S_FALSE
-                                                             : Check(GetRecordsInterface()->Remove(Bstr(id).Get()));
-    });
+    return ResultOf([&] { return HoldsRecord(id) ? Check(GetRecordsInterface()->Remove(Bstr(id).Get())) : S_FALSE; });
 }

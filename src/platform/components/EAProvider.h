@@ -35,11 +35,16 @@ public:
     // Writes the user's record. A full device gives up an old one only when the user has confirmed that, and is
     // kDeviceFull otherwise.
     [[nodiscard]] HRESULT Enroll(bool confirmed);
-    // Whether Enroll has written the record, and it has not been removed since.
+    // Whether Enroll has written the record in work that is not settled yet: neither kept by a commit, nor removed, nor
+    // left to a later run.
     [[nodiscard]] bool HasEnrolled() const { return m_enrolled; }
+    // The record is no longer this work's to take back.
+    void SettleEnrolled() { m_enrolled = false; }
     // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
     // stays given up.
     [[nodiscard]] HRESULT RemoveEnrolled();
+    // Raises its failure.
+    [[nodiscard]] bool HoldsRecord(const std::wstring& id) const;
     // Takes a record off the device: S_FALSE when the device holds none of that id.
     [[nodiscard]] HRESULT RemoveRecord(const std::wstring& id) const;
 

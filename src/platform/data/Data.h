@@ -184,15 +184,20 @@ public:
     [[nodiscard]] bool RemoveKeysRecordFromModule();
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
-    // Whether the module has written a record in this run that is still there.
+    // Whether the module has written a record in work that is not settled yet.
     [[nodiscard]] bool HasEnrolledRecord() const;
     // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
     [[nodiscard]] bool RemoveEnrolledRecord();
+    // Whether the key, as the provider has it now, names the module's record.
+    [[nodiscard]] bool IsKeysRecord(bool& isKeys);
     // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's
-    // new record is noted before it is written, until the commit; the next run on that device takes away a noted
+    // new record is noted just before it is written, until the commit; the next run on that device takes away a noted
     // record that the key does not name. Without a module these have nothing to do.
     void NoteNewRecord() const;
-    void SettleNewRecord() const;
+    // The record was kept by a commit, or is gone: its note goes, and no undo takes the record away any more.
+    void SettleNewRecord();
+    // The record stays for a later run to judge, so its note stays too.
+    void LeaveNewRecord();
     [[nodiscard]] bool RemoveUnsettledRecord();
 
     // --- The encrypted folder and its certificate
@@ -357,6 +362,7 @@ private:
     void OfferModule(const std::wstring& id);
     [[nodiscard]] bool CheckModuleResult(HRESULT result, ErrorSource source);
     void HandBackSecret(const SecretString& secret) const;
+    [[nodiscard]] bool RemoveNotedRecord(const std::wstring& id);
     [[nodiscard]] bool IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys);
 
     std::vector<std::wstring> m_moduleIds;

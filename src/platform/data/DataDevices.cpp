@@ -277,11 +277,21 @@ void CData::NoteNewRecord() const
                   notes.SetStringValue(m_module->GetRecordId().c_str(), m_module->GetDeviceId());
 }
 
-void CData::SettleNewRecord() const
+void CData::SettleNewRecord()
 {
+    // Once a commit has kept the record, the key may need it, whatever fails after that.
+    LeaveNewRecord();
     CRegistryKey notes(HKEY_CURRENT_USER, kUnsettledRecordsKey, KEY_WRITE);
     // A note that stays only costs the next run on the device a look at what the key has.
     std::ignore = m_module && notes.DeleteValue(m_module->GetRecordId().c_str());
+}
+
+void CData::LeaveNewRecord()
+{
+    if (m_module)
+    {
+        m_module->SettleEnrolled();
+    }
 }
 
 bool CData::RemoveUnsettledRecord()
@@ -304,31 +314,47 @@ bool CData::RemoveUnsettledRecord()
     }
     for (const std::wstring& id : noted)
     {
-        bool isKeys = false;
-        if (!IsKeysRecord(m_module->GetDeviceId(), id, isKeys))
+        bool held = false;
+        if (!CheckModuleResult(ResultOf([&] { held = m_module->HoldsRecord(id); }), ErrorSourceSystem))
         {
             return false;
         }
-        const HRESULT removed = isKeys ? S_OK : ResultOf([&] { return m_module->RemoveRecord(id); });
-        // A device that does not hold the record may be another one of the same kind, so the note stays for that.
-        if (removed == S_OK)
+        // A device that does not hold the record may be another one of the same kind, so the note stays for that one.
+        // Only a record that is here costs a look at what the key has.
+        if (!held)
         {
-            // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
-            std::ignore = notes.DeleteValue(id.c_str());
+            continue;
         }
-        if (!CheckModuleResult(removed, ErrorSourceSystem))
+        if (!RemoveNotedRecord(id))
         {
             return false;
         }
+        // One that cannot be deleted names a record that is gone or the key's, which a later run passes over.
+        std::ignore = notes.DeleteValue(id.c_str());
     }
     return true;
 }
 
-// A user who has no key has no record. The provider is asked afresh, as this run may have changed the key.
+// The key's own record stays.
+bool CData::RemoveNotedRecord(const std::wstring& id)
+{
+    bool isKeys = false;
+    return IsKeysRecord(m_module->GetDeviceId(), id, isKeys) &&
+           (isKeys || CheckModuleResult(ResultOf([&] { return m_module->RemoveRecord(id); }), ErrorSourceSystem));
+}
+
+bool CData::IsKeysRecord(bool& isKeys)
+{
+    isKeys = false;
+    return !m_module || IsKeysRecord(m_module->GetDeviceId(), m_module->GetRecordId(), isKeys);
+}
+
+// A user who had no key at the start, and has had none committed since, has no record. Otherwise the provider is asked
+// afresh, as this run may have changed the key.
 bool CData::IsKeysRecord(const std::wstring& deviceId, const std::wstring& recordId, bool& isKeys)
 {
     isKeys = false;
-    if (CachedProperty(PlatformProperty::UserState) == UserState::NotInitialized)
+    if (CachedProperty(PlatformProperty::UserState) == UserState::NotInitialized && !m_userKeyCommitted)
     {
         return true;
     }
