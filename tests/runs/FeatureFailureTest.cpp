@@ -121,3 +121,40 @@ TEST_F(FailingFeatureRun, NamesADriveThatWasNeverTriedForWantOfTheCertificate)
     EXPECT_EQ(Calls({L"Drive.Execute"}), Texts{});
     EXPECT_TRUE(LeftNothingOpen());
 }
+
+// The code of the call that failed is what the user can pass on, and it is told once.
+TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
+{
+    const Scenario features = LoadScenario(L"new-user").Set(L"choices", L"features", L"email, efs, drive");
+    const Scenario card =
+        LoadScenario(L"new-user").Set(L"choices", L"device", kSmartCard.name).Set(L"choices", L"features", L"none");
+    const struct
+    {
+        const Scenario& scenario;
+        const wchar_t* call;
+    } cases[] = {
+        {features, L"MailSettings.SetValue 1"},
+        {features, L"Mail.CreateCertificate 0x100"},
+        {features, L"Csp.AcquireContext"},
+        {card, L"Device.Query 0x3"},
+        {card, L"Device.ListAll"},
+    };
+    for (const auto& [scenario, call] : cases)
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(scenario);
+        Fault{.call = call}.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        const std::wstring failed(Trim(TextOfCode(E_FAIL)));
+        size_t told = 0;
+        for (size_t at = report.summary.find(failed); at != std::wstring::npos;
+             at = report.summary.find(failed, at + failed.size()))
+        {
+            ++told;
+        }
+        EXPECT_EQ(told, 1U) << Narrow(report.summary);
+        EXPECT_FALSE(Mentions(report.summary, TextOfCode(E_UNEXPECTED)));
+    }
+}
