@@ -56,6 +56,7 @@ private:
     // --- The device and the key's secret (ApplyAuthentication.cpp)
 
     [[nodiscard]] bool ChangeAuthentication();
+    [[nodiscard]] bool ChangeOrSynchronize();
     [[nodiscard]] bool ChangeToDevice();
     [[nodiscard]] bool ChangeToPassword();
     [[nodiscard]] bool Synchronize();

@@ -63,8 +63,9 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         Fault fault;
         std::vector<UINT> notSetUp;
     } cases[] = {
-        {L"device", afterTheRecord, {IDS_FAILED_DEVICE}},
-        {L"device, efs", afterTheRecord, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE}},
+        // The device is what failed, and is named so.
+        {L"device", afterTheRecord, {}},
+        {L"device, efs", afterTheRecord, {IDS_DONE_ENCRYPTED_FOLDER}},
         {L"device, drive, efs", atTheCommit, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE, IDS_FAILED_SECURE_DRIVE}},
     };
     for (const auto& [features, fault, notSetUp] : cases)
@@ -86,7 +87,7 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         {
             lines += kLineBreak + LoadText(line);
         }
-        EXPECT_TRUE(Mentions(report.summary, lines));
+        EXPECT_EQ(Mentions(report.summary, lines), !notSetUp.empty());
 
         const Values state = ProviderStore().Read();
         EXPECT_TRUE(KeyOpensWith(Password()));

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] HRESULT Enroll(bool confirmed);
     // Whether Enroll has written the record, and it has not been removed since.
     [[nodiscard]] bool HasEnrolled() const { return m_enrolled; }
+    // Whether Enroll has given up an old record to make room, also where it then failed to write its own.
+    [[nodiscard]] bool HasGivenUpRecord() const { return m_gaveUpRecord; }
     // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
     // stays given up.
     [[nodiscard]] HRESULT RemoveEnrolled();
@@ -57,5 +59,6 @@ private:
     bool m_groupIsNew = false; // and so holds no records
     bool m_hasPassphrase = false;
     bool m_enrolled = false;
+    bool m_gaveUpRecord = false;
     CProtectedBuffer m_passphrase;
 };

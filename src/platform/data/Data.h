@@ -155,6 +155,9 @@ public:
     // The new user key, and the reset file with it, have been committed, whatever fails after them.
     [[nodiscard]] bool IsUserKeyCommitted() const { return m_userKeyCommitted; }
     void SetUserKeyCommitted() { m_userKeyCommitted = true; }
+    // The step on the device of the feature work failed: the device is the feature that failed.
+    [[nodiscard]] bool HasDeviceFailed() const { return m_deviceFailed; }
+    void SetDeviceFailed(bool failed) { m_deviceFailed = failed; }
     // The finish page's line about the device; empty when none is selected.
     [[nodiscard]] std::wstring FormatDeviceText() const;
     [[nodiscard]] bool StoreSelectedDevice(DeviceProperty id = DeviceProperty::UserDevice,
@@ -186,6 +189,10 @@ public:
     [[nodiscard]] bool StartModuleEnrollment();
     // Whether the module has written a record in this run that is still there.
     [[nodiscard]] bool HasEnrolledRecord() const;
+    // What the enrollments of this run did, for the finish page: whether one wrote its record, and whether a full
+    // device gave up one of the user's older records to make room, which stays given up whatever fails after it.
+    [[nodiscard]] bool HasWrittenRecord() const { return m_wroteRecord; }
+    [[nodiscard]] bool HasGivenUpRecord() const { return m_gaveUpRecord; }
     // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
     [[nodiscard]] bool RemoveEnrolledRecord();
     // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's
@@ -365,6 +372,9 @@ private:
     int m_selectedDevice = 0;
     bool m_changedAuthentication = false;
     bool m_userKeyCommitted = false;
+    bool m_deviceFailed = false;
+    bool m_wroteRecord = false;
+    bool m_gaveUpRecord = false;
     std::wstring m_configuredDeviceId;
     DeviceType m_configuredDeviceType = DeviceType::None;
     std::wstring m_deviceRecordId;
