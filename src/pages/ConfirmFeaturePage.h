@@ -80,6 +80,7 @@ private:
     [[nodiscard]] bool CreateSecureDrive();
     // After the operation failed: whether it made a drive all the same, where the provider's lists can tell.
     void NoteDriveAfterFailure(std::optional<bool> isNew);
+    [[nodiscard]] std::wstring DescribeOwnDrives();
     // Its failure stays on the component, or is answered: the news of the operation's end.
     [[nodiscard]] HRESULT RunDriveOperation();
     // Tells the user of a failure: a later take-back tries again.

@@ -39,8 +39,8 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.selected = {SecureEmail, OwnCertificate}; o.emailFailed = true; o.errors = L"x"; o.notDone = {OwnCertificate}; },
          Failure, {IDS_FEATURE_FAILED, IDS_FEATURES_NOT_SET_UP, IDS_DONE_OWN_CERTIFICATE}, {IDS_FEATURE_CONFIGURED}},
         {[](RunOutcome& o) { o.selected = {EnhancedAuth, SecureDrive}; o.errors = L"x"; o.notDone = {EnhancedAuth, SecureDrive};
-                             o.leftBehind = {LoadText(IDS_LEFT_SECURE_DRIVE)}; },
-         Failure, {IDS_FEATURES_NOT_SET_UP, IDS_FAILED_DEVICE, IDS_LEFT_BEHIND, IDS_LEFT_SECURE_DRIVE}, {IDS_FEATURE_CONFIGURED}},
+                             o.leftBehind = {LoadText(IDS_LEFT_UNNAMED_SECURE_DRIVE)}; },
+         Failure, {IDS_FEATURES_NOT_SET_UP, IDS_FAILED_DEVICE, IDS_LEFT_BEHIND, IDS_LEFT_UNNAMED_SECURE_DRIVE}, {IDS_FEATURE_CONFIGURED}},
         // The drive was never tried, for want of the certificate that failed with the folder.
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, SecureDrive}; o.folderFailed = o.driveFailed = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_SECURE_DRIVE, IDS_DRIVE_NEEDS_CERTIFICATE}, {}},

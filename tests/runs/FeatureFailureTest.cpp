@@ -99,7 +99,9 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         // The component has no way to remove the drive that it made.
         const bool driveMade = Mentions(features, L"drive");
         EXPECT_EQ(ListDrives(state).size(), ListDrives(before).size() + (driveMade ? 1 : 0));
-        EXPECT_EQ(Mentions(report.summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak + LoadText(IDS_LEFT_SECURE_DRIVE)),
+        // It is named by its letter and label, so that it can be told from another of the same label.
+        EXPECT_EQ(Mentions(report.summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak +
+                                               FormatText(IDS_LEFT_SECURE_DRIVE, NameOfNewDrive(before, state))),
                   driveMade);
         EXPECT_TRUE(LeftNothingOpen());
     }

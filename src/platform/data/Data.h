@@ -279,6 +279,8 @@ public:
     [[nodiscard]] bool GetPSDItemFlags(const std::wstring& item, const std::wstring& text, LONG& flags, HRESULT* outHr,
                                        bool report);
     [[nodiscard]] bool GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value);
+    // Its letter and label, as far as they can be read; the provider's name for it where neither can.
+    [[nodiscard]] std::wstring DescribePSD(const std::wstring& item);
     [[nodiscard]] bool SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report);
 
     // The drive is chosen and its component is in error. A run without the drive has no business with that error.
