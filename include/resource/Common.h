@@ -8,6 +8,7 @@
 #define IDS_UNKNOWN_ERROR                    203
 #define IDS_NOT_APPLICABLE                   349
 #define IDS_COMMAND_BLOCKED_HINT             997
+#define IDS_CHANGES_NOT_SAVED                5399
 
 // The steps
 #define IDS_STEP_CERTIFICATE                 312

@@ -30,6 +30,7 @@
 #define IDS_DEVICE_SYNCHRONIZED              1145
 #define IDS_AUTHENTICATION_KEPT              1146
 #define IDS_DONE_SECURE_DRIVE_WITH_NOTE      5398
+#define IDS_BACKUP_WRITTEN_THEN_FAILED       5390
 
 // What was not
 #define IDS_FEATURE_FAILED                   295
@@ -41,6 +42,13 @@
 #define IDS_DRIVES_NOT_MOVED                 5382
 #define IDS_FEATURES_NOT_SET_UP              5383
 #define IDS_DRIVE_NEEDS_CERTIFICATE          5384
+#define IDS_KEY_NOT_CREATED                  5391
+#define IDS_RESET_NOT_SAVED                  5392
+#define IDS_RUN_AGAIN_FOR_KEY                5393
+#define IDS_BACKUP_NOT_WRITTEN               5394
+#define IDS_RECORD_GIVEN_UP                  5395
+#define IDS_DRIVE_NOT_READY                  5396
+#define IDS_DRIVE_NOT_LOADED_ADVICE          5397
 
 // What a rollback could not undo
 #define IDS_LEFT_BEHIND                      5385
@@ -49,3 +57,4 @@
 #define IDS_LEFT_SECURE_DRIVE                5388
 #define IDS_LEFT_SECURE_DRIVE_PERHAPS        5389
 #define IDS_LEFT_DEVICE_RECORD_KEPT          5390
+#define IDS_LEFT_UNNAMED_SECURE_DRIVE        5400

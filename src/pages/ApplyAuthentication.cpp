@@ -3,6 +3,15 @@
 
 bool CConfirmFeaturePage::ChangeAuthentication()
 {
+    // Until the step has succeeded, a chosen device is what failed, also where the step ends in an exception.
+    Data().SetDeviceFailed(IsChosen(WizardFeature::EnhancedAuth));
+    const bool changed = ChangeOrSynchronize();
+    Data().SetDeviceFailed(Data().HasDeviceFailed() && !changed);
+    return changed;
+}
+
+bool CConfirmFeaturePage::ChangeOrSynchronize()
+{
     CData& data = Data();
     // A user whose module is missing was never shown the choice.
     if (IsChosen(WizardFeature::EnhancedAuth) && data.IsOtherDeviceSelected() && !data.IsDeviceModuleMissing())

@@ -122,10 +122,14 @@ void CConfirmFeaturePage::UndoOutside(bool keyIsBack)
     CData& data = Data();
     RemoveNewRecord(keyIsBack);
     UndoFolder();
-    // The component has no way to remove a drive.
+    // The component has no way to remove a drive. It is named, so that the user can tell it from another that a later
+    // run makes with the same label.
     if (m_driveMade || m_driveMaybeMade)
     {
-        data.AddLeftBehind(LoadText(m_driveMade ? IDS_LEFT_SECURE_DRIVE : IDS_LEFT_SECURE_DRIVE_PERHAPS));
+        const std::wstring drive = m_driveMade ? DescribeOwnDrives() : L"";
+        data.AddLeftBehind(!drive.empty() ? FormatText(IDS_LEFT_SECURE_DRIVE, drive)
+                           : m_driveMade  ? LoadText(IDS_LEFT_UNNAMED_SECURE_DRIVE)
+                                          : LoadText(IDS_LEFT_SECURE_DRIVE_PERHAPS));
         m_driveMade = m_driveMaybeMade = false;
     }
 }

@@ -96,6 +96,22 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     return true;
 }
 
+// By letter and label, as the provider lists them: the drives that were not there before the wizard made one. Empty
+// where the drives cannot be read.
+std::wstring CConfirmFeaturePage::DescribeOwnDrives()
+{
+    const std::optional<std::vector<std::wstring>> drives = Data().ReadPSDNames();
+    std::wstring names;
+    for (const std::wstring& drive : drives&& m_drivesBeforeOwn ? *drives : std::vector<std::wstring>())
+    {
+        if (std::ranges::find(*m_drivesBeforeOwn, drive) == m_drivesBeforeOwn->end())
+        {
+            names += (names.empty() ? L"" : L", ") + Data().DescribePSD(drive);
+        }
+    }
+    return names;
+}
+
 void CConfirmFeaturePage::NoteDriveAfterFailure(std::optional<bool> isNew)
 {
     m_driveMade = isNew.value_or(false);

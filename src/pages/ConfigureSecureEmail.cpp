@@ -15,7 +15,7 @@ using Thumbprints = std::vector<std::wstring>;
 bool HasAddress(const CSMIMESettingItem& item)
 {
     std::wstring address;
-    RequireAccess(item.GetEmailAddress(address));
+    RequireAccess(item.GetEmailAddress(address), item);
     return !address.empty();
 }
 
@@ -100,9 +100,9 @@ private:
         {
             return false;
         }
-        RequireAccess(item.SetEmailAddress(m_config.GetEmailAddress()) && item.SetSettingsName(m_config.name));
+        RequireAccess(item.SetEmailAddress(m_config.GetEmailAddress()) && item.SetSettingsName(m_config.name), item);
         WriteFlags(item);
-        RequireAccess(item.SetOptions(0));
+        RequireAccess(item.SetOptions(0), item);
         return SaveAndRelease(item, givenUp);
     }
 
@@ -114,10 +114,10 @@ private:
             return false;
         }
         std::wstring name;
-        RequireAccess(item.GetSettingsName(name));
+        RequireAccess(item.GetSettingsName(name), item);
         if (!m_config.name.empty() && m_config.name != name)
         {
-            RequireAccess(item.SetSettingsName(m_config.name));
+            RequireAccess(item.SetSettingsName(m_config.name), item);
         }
         WriteFlags(item);
         return SaveAndRelease(item, givenUp);
@@ -127,7 +127,8 @@ private:
     {
         const Thumbprints givenUp = CertificatesGivenUpBy(item);
         RequireAccess(item.SetEmailAddress({}) && item.SetEncryptThumbprint({}) && item.SetSignThumbprint({}) &&
-                      item.SetFlags(0) && item.SetSettingsName({}) && item.SetOptions(0));
+                          item.SetFlags(0) && item.SetSettingsName({}) && item.SetOptions(0),
+                      item);
         return SaveAndRelease(item, givenUp);
     }
 
@@ -137,14 +138,14 @@ private:
         {
             ClearDefaultSettingsFlags();
         }
-        RequireAccess(item.SetFlags(m_config.isDefault ? kDefaultFlags : SMIMEFlag::Active));
+        RequireAccess(item.SetFlags(m_config.isDefault ? kDefaultFlags : SMIMEFlag::Active), item);
     }
 
     void ClearDefaultSettingsFlags() const
     {
         Settings().ForEachItem([](const auto& item) {
             LONG flags = 0;
-            RequireAccess(item->GetFlags(flags) && item->SetFlags(flags & ~kDefaultFlags));
+            RequireAccess(item->GetFlags(flags) && item->SetFlags(flags & ~kDefaultFlags), *item);
         });
     }
 
@@ -208,7 +209,7 @@ private:
 
     static void WriteThumbprints(CSMIMESettingItem& item, const std::wstring& thumbprint)
     {
-        RequireAccess(item.SetEncryptThumbprint(thumbprint) && item.SetSignThumbprint(thumbprint));
+        RequireAccess(item.SetEncryptThumbprint(thumbprint) && item.SetSignThumbprint(thumbprint), item);
     }
 
     // What the item gives up when it changes its certificate: nothing when it keeps it.
@@ -385,7 +386,10 @@ EmailOutcome ConfigureSecureEmail(CData& data)
     }
     EmailWork work(data, *config);
     bool succeeded = false;
-    if (const HRESULT result = ResultOf([&] { succeeded = work.Run(); }); FAILED(result))
+    // A refusal that the provider client has queued already may be raised again to end the work: it is told once.
+    const size_t queued = data.GetErrors().size();
+    if (const HRESULT result = ResultOf([&] { succeeded = work.Run(); });
+        FAILED(result) && data.GetErrors().size() <= queued)
     {
         data.AddError({result, ErrorSourceSystem});
     }

@@ -57,6 +57,7 @@ private:
     // --- The device and the key's secret (ApplyAuthentication.cpp)
 
     [[nodiscard]] bool ChangeAuthentication();
+    [[nodiscard]] bool ChangeOrSynchronize();
     [[nodiscard]] bool ChangeToDevice();
     [[nodiscard]] bool ChangeToPassword();
     [[nodiscard]] bool Synchronize();
@@ -82,6 +83,7 @@ private:
     [[nodiscard]] bool CreateSecureDrive();
     // After the operation failed: whether it made a drive all the same, where the provider's lists can tell.
     void NoteDriveAfterFailure(std::optional<bool> isNew);
+    [[nodiscard]] std::wstring DescribeOwnDrives();
     // Its failure stays on the component, or is answered: the news of the operation's end.
     [[nodiscard]] HRESULT RunDriveOperation();
     // Tells the user of a failure: a later take-back tries again.

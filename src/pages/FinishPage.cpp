@@ -46,6 +46,8 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.synchronized = data.IsSyncSecret();
     outcome.changedAuthentication = data.HasChangedAuthentication();
     outcome.keyCommitted = data.IsUserKeyCommitted();
+    outcome.recordWritten = data.HasWrittenRecord();
+    outcome.recordGivenUp = data.HasGivenUpRecord();
 
     outcome.selected = data.GetSelectedFeatures();
     outcome.folderFailed = data.HasEFSFailed();
@@ -58,6 +60,7 @@ RunOutcome CFinishPage::GetOutcome() const
         outcome.driveComponentFailed ? data.GetPSDControl().GetFailureText() : data.GetPSDControl().GetString();
 
     outcome.deviceModuleMissing = data.IsDeviceModuleMissing();
+    outcome.deviceFailed = data.HasDeviceFailed();
     outcome.deviceText = data.FormatDeviceText();
     outcome.drivesNotMoved = data.GetPSDsNotMoved();
     outcome.notDone = outcome.selected.Without(data.GetFeaturesDone());

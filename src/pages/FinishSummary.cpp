@@ -4,6 +4,7 @@
 #include "resource/Finish.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -38,7 +39,7 @@ public:
     {
         // A drive that is there is not failed, whatever its component says: it is set up, or not set up either.
         m_failed.Set(SecureDrive, (outcome.driveFailed || outcome.driveComponentFailed) && !outcome.driveMade);
-        m_failed.Set(EnhancedAuth, outcome.deviceModuleMissing);
+        m_failed.Set(EnhancedAuth, outcome.deviceModuleMissing || outcome.deviceFailed);
         m_failed.Set(EncryptedFolder, outcome.folderFailed);
         m_failed.Set(OwnCertificate, outcome.folderFailed);
         m_failed.Set(SecureEmail, outcome.emailFailed);
@@ -54,25 +55,34 @@ public:
 
     [[nodiscard]] FinishSummary Failure() const
     {
-        // The reason of the folder or of e-mail is what is queued. The work stops at either, so only one fails so.
-        const std::wstring text = m_failed.Has(EncryptedFolder) ? FolderFailure() + m_outcome.errors
-                                  : m_failed.Has(SecureEmail)
-                                      ? FeatureFailure(IDS_DONE_SECURE_EMAIL) + m_outcome.errors
-                                      : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
+        // The queued errors are the reason of the step or of the feature that failed. The work stops at the first
+        // failure, so only one fails so.
+        const std::optional<UINT> step = FailedStep();
+        const std::optional<UINT> feature = FeatureFailedByErrors();
+        const std::wstring reason = LoadText(IDS_FAILURE_REASON) + m_outcome.errors;
+        const std::wstring text = step      ? Line(*step) + reason
+                                  : feature ? FeatureFailure(*feature) + m_outcome.errors
+                                            : m_outcome.errors + If(HasFailureBlock(), Line() + FailureHeading());
         // Whoever took the failure to mean that nothing has changed would be left with a secret that opens nothing.
-        const std::wstring kept = If(m_outcome.keyCommitted, KeyWork()) +
-                                  If(m_outcome.changedAuthentication, Line(IDS_AUTHENTICATION_KEPT) + Line());
+        // A device that is listed as set up says so already.
+        const bool listsDevice = Listed(EnhancedAuth) && !m_outcome.deviceText.empty();
+        const std::wstring kept =
+            If(m_outcome.keyCommitted, KeyWork()) +
+            If(m_outcome.changedAuthentication && !listsDevice, Line(IDS_AUTHENTICATION_KEPT) + Line());
         // What was kept beside the failure comes first, as on a page that tells of a success.
-        const std::wstring setUp = If(CountSucceeded() > 0, Features());
+        const std::wstring setUp = If(CountSucceeded() > 0, Features()) + DriveNotReady();
         std::wstring report = Append(kept + setUp, text + DriveFailure() + DeviceFailure());
+        report = Append(report, If(m_outcome.recordGivenUp, Line(IDS_RECORD_GIVEN_UP)));
         report = Append(Append(report, NotSetUp()), LeftBehind());
-        return {FinishSummary::Kind::Failure, Append(report, DrivesNotMoved())};
+        report = Append(report, DrivesNotMoved());
+        return {FinishSummary::Kind::Failure,
+                Append(report, If(step == IDS_KEY_NOT_CREATED, Line(IDS_RUN_AGAIN_FOR_KEY)))};
     }
 
     [[nodiscard]] FinishSummary Success() const
     {
         // Each line was loaded with its placeholders replaced; the names of devices and drives are shown as they are.
-        std::wstring report = Append(Achievements() + Features() + FailureBlock(), NotSetUp());
+        std::wstring report = Append(Achievements() + Features() + DriveNotReady() + FailureBlock(), NotSetUp());
         report = Append(Append(report, LeftBehind()), DrivesNotMoved());
         // The achievements leave a blank line after each, and the blocks after them do not.
         report += If(!report.ends_with(Line() + Line()), Line()) + Line(IDS_FINISH_CLOSING);
@@ -92,6 +102,58 @@ private:
     [[nodiscard]] bool Succeeded(WizardFeature feature) const
     {
         return m_outcome.selected.Has(feature) && !m_failed.Has(feature) && !m_notDone.Has(feature);
+    }
+    // Among what has been applied. A drive that is there though its component failed is not ready yet, and is told
+    // apart with what the user has to do about it.
+    [[nodiscard]] bool Listed(WizardFeature feature) const
+    {
+        return Succeeded(feature) && !(feature == SecureDrive && m_outcome.driveMade);
+    }
+    [[nodiscard]] int CountListed() const
+    {
+        return CountSucceeded() - (Succeeded(SecureDrive) && !Listed(SecureDrive));
+    }
+
+    // The step of the run that is no feature, where it failed and the errors tell why: the key, the reset file on its
+    // own, or the backup card.
+    [[nodiscard]] std::optional<UINT> FailedStep() const
+    {
+        if (m_outcome.wroteBackupToken)
+        {
+            return m_outcome.recordWritten ? IDS_BACKUP_WRITTEN_THEN_FAILED : IDS_BACKUP_NOT_WRITTEN;
+        }
+        if (m_outcome.keyCommitted || m_outcome.errors.empty())
+        {
+            return std::nullopt;
+        }
+        return m_outcome.initializedUser        ? std::optional<UINT>(IDS_KEY_NOT_CREATED)
+               : m_outcome.enabledPasswordReset ? std::optional<UINT>(IDS_RESET_NOT_SAVED)
+                                                : std::nullopt;
+    }
+
+    // The feature whose failure the queued errors tell, if they tell of one.
+    [[nodiscard]] std::optional<UINT> FeatureFailedByErrors() const
+    {
+        if (m_failed.Has(EncryptedFolder))
+        {
+            return IDS_DONE_ENCRYPTED_FOLDER;
+        }
+        if (m_failed.Has(SecureEmail))
+        {
+            return IDS_DONE_SECURE_EMAIL;
+        }
+        if (m_failed.Has(EnhancedAuth) && m_outcome.deviceFailed)
+        {
+            return IDS_FAILED_DEVICE;
+        }
+        return DriveFailedOnOwnCall() ? std::optional<UINT>(IDS_FAILED_SECURE_DRIVE) : std::nullopt;
+    }
+
+    // A call of the wizard's own failed for the drive, such as handing the password to the cryptographic provider.
+    [[nodiscard]] bool DriveFailedOnOwnCall() const
+    {
+        return m_failed.Has(SecureDrive) && !m_outcome.driveComponentFailed && !DriveLacksCertificate() &&
+               !m_outcome.errors.empty();
     }
 
     // Also beside a failure, once it has been committed: a user who took the failure to mean that there is no key
@@ -119,20 +181,21 @@ private:
         const UINT several = m_outcome.initializedUser ? IDS_FEATURES_SET_UP : IDS_FEATURES_CONFIGURED;
         const bool skippedFolder =
             m_outcome.folderSkipped && !m_outcome.folderFailed && !m_notDone.Has(EncryptedFolder);
-        return If(CountSucceeded() > 0, Line(CountSucceeded() == 1 ? IDS_FEATURE_CONFIGURED : several)) +
-               If(Succeeded(SecureEmail), Line(IDS_DONE_SECURE_EMAIL)) +
-               If(Succeeded(OwnCertificate), Line(IDS_DONE_OWN_CERTIFICATE)) +
+        return If(CountListed() > 0, Line(CountListed() == 1 ? IDS_FEATURE_CONFIGURED : several)) +
+               If(Listed(SecureEmail), Line(IDS_DONE_SECURE_EMAIL)) +
+               If(Listed(OwnCertificate), Line(IDS_DONE_OWN_CERTIFICATE)) +
                (skippedFolder ? Line(IDS_DONE_FOLDER_SKIPPED)
-                              : If(Succeeded(EncryptedFolder), Line(IDS_DONE_ENCRYPTED_FOLDER))) +
-               If(Succeeded(EnhancedAuth) && !m_outcome.deviceText.empty(), Line(m_outcome.deviceText)) +
-               If(Succeeded(SecureDrive), Line(DriveLine()));
+                              : If(Listed(EncryptedFolder), Line(IDS_DONE_ENCRYPTED_FOLDER))) +
+               If(Listed(EnhancedAuth) && !m_outcome.deviceText.empty(), Line(m_outcome.deviceText)) +
+               If(Listed(SecureDrive), Line(m_outcome.driveText));
     }
 
-    // The component's own words, also where it made the drive and then failed: they say what is left to do.
-    [[nodiscard]] std::wstring DriveLine() const
+    // The component made the drive and then failed: its own words say what went wrong.
+    [[nodiscard]] std::wstring DriveNotReady() const
     {
-        return m_outcome.driveMade ? FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, m_outcome.driveText)
-                                   : m_outcome.driveText;
+        const std::wstring drive = FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, m_outcome.driveText);
+        return If(Succeeded(SecureDrive) && !Listed(SecureDrive),
+                  Line() + Line(IDS_DRIVE_NOT_READY) + Line(drive) + Line(IDS_DRIVE_NOT_LOADED_ADVICE));
     }
 
     [[nodiscard]] bool HasFailureBlock() const { return m_failed.HasAny({EncryptedFolder, EnhancedAuth, SecureDrive}); }
@@ -157,11 +220,11 @@ private:
 
     [[nodiscard]] std::wstring DriveFailure() const
     {
-        if (!m_failed.Has(SecureDrive))
+        if (!m_failed.Has(SecureDrive) || DriveFailedOnOwnCall())
         {
             return {};
         }
-        // The component's own words, or why it was never tried. A failure of the wizard's own is among the errors.
+        // The component's own words, or why it was never tried.
         const std::wstring reason = m_outcome.driveComponentFailed ? m_outcome.driveText
                                     : DriveLacksCertificate()      ? LoadText(IDS_DRIVE_NEEDS_CERTIFICATE)
                                                                    : L"";
@@ -211,9 +274,10 @@ private:
         return If(!lines.empty(), Line(IDS_DRIVES_NOT_MOVED) + lines);
     }
 
+    // The device's own failure is among the errors.
     [[nodiscard]] std::wstring DeviceFailure() const
     {
-        return If(m_failed.Has(EnhancedAuth),
+        return If(m_failed.Has(EnhancedAuth) && m_outcome.deviceModuleMissing,
                   Line(IDS_FAILED_DEVICE) + LoadText(IDS_FAILURE_REASON) + Line(IDS_DEVICE_MODULE_MISSING));
     }
 

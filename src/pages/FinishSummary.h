@@ -11,10 +11,12 @@ struct RunOutcome
     std::wstring errors; // the queued errors' texts
     bool initializedUser = false;
     bool enabledPasswordReset = false;
-    bool wroteBackupToken = false;
+    bool wroteBackupToken = false; // the run is for that, whether or not it came to write the card
     bool synchronized = false;
     bool changedAuthentication = false;
-    bool keyCommitted = false; // the new key, and the reset file with it, before anything that failed
+    bool keyCommitted = false;  // the new key, and the reset file with it, before anything that failed
+    bool recordWritten = false; // a device was given its record, though what followed may have failed
+    bool recordGivenUp = false; // a full device gave up one of the user's older records to make room
 
     FeatureSet selected;
     bool folderFailed = false;
@@ -25,6 +27,7 @@ struct RunOutcome
     bool driveMade = false;            // though the component says that its operation failed
     std::wstring driveText;
     bool deviceModuleMissing = false;
+    bool deviceFailed = false; // the device's own step failed
     std::wstring deviceText;
     std::vector<std::wstring> drivesNotMoved; // that were to follow the new certificate
     FeatureSet notDone;                       // chosen and not set up: never tried, or undone because of a failure

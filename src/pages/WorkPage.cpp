@@ -17,9 +17,10 @@ bool CWorkPage::BeginOrTell(CMgtPrvTransaction& transaction, TransactionKind kin
 bool CWorkPage::RunGuarded(const std::function<bool()>& steps) const
 {
     bool succeeded = false;
-    if (FAILED(ResultOf([&] { succeeded = steps(); })) && !Data().HasErrors())
+    // The code that the exception carries is what failed: a call that raised it, and queued nothing.
+    if (const HRESULT result = ResultOf([&] { succeeded = steps(); }); FAILED(result) && !Data().HasErrors())
     {
-        Data().AddError({E_UNEXPECTED, ErrorSourceSystem});
+        Data().AddError({result, ErrorSourceProvider});
     }
     return succeeded;
 }

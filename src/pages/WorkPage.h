@@ -14,7 +14,7 @@ protected:
     // A failure is shown at once and not queued, so that the page stays and the user can try again.
     [[nodiscard]] bool BeginOrTell(CMgtPrvTransaction& transaction, TransactionKind kind) const;
 
-    // Runs the steps. An exception counts as their failure, and queues E_UNEXPECTED when no failure is queued yet.
+    // Runs the steps. An exception counts as their failure, and queues its code when no failure is queued yet.
     [[nodiscard]] bool RunGuarded(const std::function<bool()>& steps) const;
 
     // The steps on a device. The first asks before a full one gives up a record, and raises its failure.

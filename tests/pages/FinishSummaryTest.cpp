@@ -39,8 +39,8 @@ TEST_F(Finish, ClaimsOnlyWhatSucceeded)
         {[](RunOutcome& o) { o.selected = {SecureEmail, OwnCertificate}; o.emailFailed = true; o.errors = L"x"; o.notDone = {OwnCertificate}; },
          Failure, {IDS_FEATURE_FAILED, IDS_FEATURES_NOT_SET_UP, IDS_DONE_OWN_CERTIFICATE}, {IDS_FEATURE_CONFIGURED}},
         {[](RunOutcome& o) { o.selected = {EnhancedAuth, SecureDrive}; o.errors = L"x"; o.notDone = {EnhancedAuth, SecureDrive};
-                             o.leftBehind = {LoadText(IDS_LEFT_SECURE_DRIVE)}; },
-         Failure, {IDS_FEATURES_NOT_SET_UP, IDS_FAILED_DEVICE, IDS_LEFT_BEHIND, IDS_LEFT_SECURE_DRIVE}, {IDS_FEATURE_CONFIGURED}},
+                             o.leftBehind = {LoadText(IDS_LEFT_UNNAMED_SECURE_DRIVE)}; },
+         Failure, {IDS_FEATURES_NOT_SET_UP, IDS_FAILED_DEVICE, IDS_LEFT_BEHIND, IDS_LEFT_UNNAMED_SECURE_DRIVE}, {IDS_FEATURE_CONFIGURED}},
         // The drive was never tried, for want of the certificate that failed with the folder.
         {[](RunOutcome& o) { o.selected = {EncryptedFolder, SecureDrive}; o.folderFailed = o.driveFailed = true; o.errors = L"x"; },
          Failure, {IDS_FEATURES_FAILED, IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_SECURE_DRIVE, IDS_DRIVE_NEEDS_CERTIFICATE}, {}},
@@ -87,5 +87,108 @@ TEST_F(Finish, ShowsTheNamesOfDevicesAndDrivesAsTheyAre)
         outcome.driveText = text;
         const std::wstring summary = Summarize(outcome).text;
         EXPECT_TRUE(Contains(summary, outcome.deviceText + kLineBreak + text + kLineBreak));
+    }
+}
+
+// What failed is named once, with its reason below it, and what is left of it is told.
+TEST_F(Finish, NamesWhatFailedOnceWithItsReason)
+{
+    using enum WizardFeature;
+    using enum FinishSummary::Kind;
+    const auto lines = [](std::initializer_list<std::wstring> texts) {
+        std::wstring text;
+        for (const std::wstring& line : texts)
+        {
+            text += line + kLineBreak;
+        }
+        return text;
+    };
+    const std::wstring broke = L"Broke.";
+    const std::wstring reason = LoadText(IDS_FAILURE_REASON) + broke;
+    const std::wstring card = FormatText(IDS_DEVICE_LINE, L"Card");
+    const struct
+    {
+        std::function<void(RunOutcome&)> happen;
+        FinishSummary::Kind kind;
+        std::vector<std::wstring> says;
+        std::vector<std::wstring> saysNot;
+    } cases[] = {
+        {[](RunOutcome& o) { o.initializedUser = true; },
+         Failure,
+         {lines({LoadText(IDS_KEY_NOT_CREATED), reason}), LoadText(IDS_RUN_AGAIN_FOR_KEY)},
+         {LoadText(IDS_KEY_CREATED)}},
+        {[](RunOutcome& o) { o.enabledPasswordReset = true; },
+         Failure,
+         {lines({LoadText(IDS_RESET_NOT_SAVED), reason})},
+         {LoadText(IDS_RESET_ENABLED), LoadText(IDS_RUN_AGAIN_FOR_KEY)}},
+        {[](RunOutcome& o) { o.wroteBackupToken = o.recordGivenUp = true; },
+         Failure,
+         {lines({LoadText(IDS_BACKUP_NOT_WRITTEN), reason, L"", LoadText(IDS_RECORD_GIVEN_UP)})},
+         {LoadText(IDS_BACKUP_TOKEN_WRITTEN)}},
+        {[](RunOutcome& o) { o.wroteBackupToken = o.recordWritten = true; },
+         Failure,
+         {lines({LoadText(IDS_BACKUP_WRITTEN_THEN_FAILED), reason})},
+         {LoadText(IDS_RECORD_GIVEN_UP), LoadText(IDS_BACKUP_NOT_WRITTEN)}},
+        // The device is what failed, not what went with the failure.
+        {[](RunOutcome& o) {
+             o.keyCommitted = true;
+             o.selected = o.notDone = {EnhancedAuth, EncryptedFolder};
+             o.deviceFailed = true;
+         },
+         Failure,
+         {lines({LoadText(IDS_FEATURE_FAILED), LoadText(IDS_FAILED_DEVICE), reason, L"",
+                 LoadText(IDS_FEATURES_NOT_SET_UP), LoadText(IDS_DONE_ENCRYPTED_FOLDER)})},
+         {LoadText(IDS_DONE_ENCRYPTED_FOLDER) + kLineBreak + LoadText(IDS_FAILED_DEVICE)}},
+        // A call of the wizard's own failed for the drive.
+        {[](RunOutcome& o) {
+             o.selected = {SecureDrive};
+             o.driveFailed = true;
+         },
+         Failure,
+         {lines({LoadText(IDS_FEATURE_FAILED), LoadText(IDS_FAILED_SECURE_DRIVE), reason})},
+         {}},
+        // A device that is listed as set up needs no other word.
+        {[&](RunOutcome& o) {
+             o.selected = {EnhancedAuth, SecureDrive};
+             o.changedAuthentication = o.driveFailed = true;
+             o.deviceText = card;
+         },
+         Failure,
+         {lines({LoadText(IDS_FEATURE_CONFIGURED), card})},
+         {LoadText(IDS_AUTHENTICATION_KEPT)}},
+        {[](RunOutcome& o) {
+             o.selected = {SecureDrive};
+             o.changedAuthentication = o.driveFailed = true;
+         },
+         Failure,
+         {LoadText(IDS_AUTHENTICATION_KEPT)},
+         {}},
+        // The drive is there, and not ready.
+        {[](RunOutcome& o) {
+             o.selected = {SecureDrive, SecureEmail};
+             o.driveComponentFailed = o.driveMade = true;
+             o.driveText = L"Not loaded.";
+         },
+         PartialSuccess,
+         {lines({LoadText(IDS_FEATURE_CONFIGURED), LoadText(IDS_DONE_SECURE_EMAIL), L"", LoadText(IDS_DRIVE_NOT_READY),
+                 FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, L"Not loaded."), LoadText(IDS_DRIVE_NOT_LOADED_ADVICE)})},
+         {}},
+    };
+    for (const auto& [happen, kind, says, saysNot] : cases)
+    {
+        SCOPED_TRACE(Narrow(says.front()));
+        RunOutcome outcome;
+        outcome.errors = kind == Failure ? broke + kLineBreak : L"";
+        happen(outcome);
+        const FinishSummary summary = Summarize(outcome);
+        EXPECT_EQ(summary.kind, kind) << Narrow(summary.text);
+        for (const std::wstring& text : says)
+        {
+            EXPECT_TRUE(Contains(summary.text, text)) << Narrow(text) << " is not in " << Narrow(summary.text);
+        }
+        for (const std::wstring& text : saysNot)
+        {
+            EXPECT_FALSE(Contains(summary.text, text)) << Narrow(text) << " is in " << Narrow(summary.text);
+        }
     }
 }

@@ -56,7 +56,10 @@ TEST_F(ChangeSecret, ThatIsKeptBesideALaterFailureIsTold)
     Fault{.call = L"Mail.SaveSettings"}.Arm();
     const RunReport report = PlayWizard(GetScenario());
     EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
-    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_AUTHENTICATION_KEPT)));
+    // Once, as a feature that was set up.
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FEATURE_CONFIGURED) + kLineBreak +
+                                             FormatText(IDS_DEVICE_LINE, kSmartCard.displayName)));
+    EXPECT_FALSE(Mentions(report.summary, LoadText(IDS_AUTHENTICATION_KEPT)));
     EXPECT_TRUE(KeyOpensWith(Passphrase()));
 }
 

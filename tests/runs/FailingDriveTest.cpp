@@ -1,4 +1,5 @@
 #include "resource/Finish.h"
+#include "resource/PlatformTexts.h"
 #include "standins/common/Certificates.h"
 #include "standins/common/Drives.h"
 #include "tests/support/Autopilot.h"
@@ -33,7 +34,8 @@ TEST_F(FailingDrive, TellsOfAFailingDriveAndNeverTriesAgain)
         // It fails once and without a text, so a second try would make the drive.
         {L"none", {.call = L"Drive.Execute", .result = E_ACCESSDENIED}, TextOfCode(E_ACCESSDENIED), 1},
         {L"none", {.call = L"Drive.NextPage", .result = E_OUTOFMEMORY}, TextOfCode(E_OUTOFMEMORY), 0},
-        {L"none", {.call = L"Csp.SetPin", .result = NTE_PERM}, TextOfCode(E_UNEXPECTED), 0},
+        // The cryptographic provider's refusal of the password is told as that.
+        {L"none", {.call = L"Csp.SetPin", .result = NTE_PERM}, PlatformText(IDS_WRONG_PASSWORD), 0},
     };
     for (const auto& [setting, fault, reason, operations] : cases)
     {

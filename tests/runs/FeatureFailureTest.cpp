@@ -65,8 +65,9 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         Fault fault;
         std::vector<UINT> notSetUp;
     } cases[] = {
-        {L"device", afterTheRecord, {IDS_FAILED_DEVICE}},
-        {L"device, efs", afterTheRecord, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE}},
+        // The device is what failed, and is named so.
+        {L"device", afterTheRecord, {}},
+        {L"device, efs", afterTheRecord, {IDS_DONE_ENCRYPTED_FOLDER}},
         {L"device, drive, efs", atTheCommit, {IDS_DONE_ENCRYPTED_FOLDER, IDS_FAILED_DEVICE, IDS_FAILED_SECURE_DRIVE}},
     };
     for (const auto& [features, fault, notSetUp] : cases)
@@ -88,7 +89,7 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         {
             lines += kLineBreak + LoadText(line);
         }
-        EXPECT_TRUE(Mentions(report.summary, lines));
+        EXPECT_EQ(Mentions(report.summary, lines), !notSetUp.empty());
 
         const Values state = ProviderStore().Read();
         EXPECT_TRUE(KeyOpensWith(Password()));
@@ -100,7 +101,9 @@ TEST_F(FailingFeatureRun, UndoesWhatItDidOutsideTheProviderWhenTheWorkIsRolledBa
         // The component has no way to remove the drive that it made.
         const bool driveMade = Mentions(features, L"drive");
         EXPECT_EQ(ListDrives(state).size(), ListDrives(before).size() + (driveMade ? 1 : 0));
-        EXPECT_EQ(Mentions(report.summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak + LoadText(IDS_LEFT_SECURE_DRIVE)),
+        // It is named by its letter and label, so that it can be told from another of the same label.
+        EXPECT_EQ(Mentions(report.summary, LoadText(IDS_LEFT_BEHIND) + kLineBreak +
+                                               FormatText(IDS_LEFT_SECURE_DRIVE, NameOfNewDrive(before, state))),
                   driveMade);
         EXPECT_TRUE(LeftNothingOpen());
     }
@@ -222,4 +225,41 @@ TEST_F(FailingFeatureRun, KeepsTheNewRecordOfADeviceWhileTheKeyMayStillNeedIt)
         << Narrow(summary);
     EXPECT_EQ(kSmartCard.Records().size(), records + 1);
     EXPECT_EQ(Calls({L"Device.Remove"}), Texts{});
+}
+
+// The code of the call that failed is what the user can pass on, and it is told once.
+TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
+{
+    const Scenario features = LoadScenario(L"new-user").Set(L"choices", L"features", L"email, efs, drive");
+    const Scenario card =
+        LoadScenario(L"new-user").Set(L"choices", L"device", kSmartCard.name).Set(L"choices", L"features", L"none");
+    const struct
+    {
+        const Scenario& scenario;
+        const wchar_t* call;
+    } cases[] = {
+        {features, L"MailSettings.SetValue 1"},
+        {features, L"Mail.CreateCertificate 0x100"},
+        {features, L"Csp.AcquireContext"},
+        {card, L"Device.Query 0x3"},
+        {card, L"Device.ListAll"},
+    };
+    for (const auto& [scenario, call] : cases)
+    {
+        SCOPED_TRACE(Narrow(call));
+        Given(scenario);
+        Fault{.call = call}.Arm();
+        const RunReport report = PlayWizard(GetScenario());
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+        const std::wstring failed(Trim(TextOfCode(E_FAIL)));
+        size_t told = 0;
+        for (size_t at = report.summary.find(failed); at != std::wstring::npos;
+             at = report.summary.find(failed, at + failed.size()))
+        {
+            ++told;
+        }
+        EXPECT_EQ(told, 1U) << Narrow(report.summary);
+        EXPECT_FALSE(Mentions(report.summary, TextOfCode(E_UNEXPECTED)));
+    }
 }

@@ -583,7 +583,7 @@ TEST_F(SecureEmail, AFeatureBesideItsFailureIsKeptWholeOrUndoneEverywhere)
             // The component has no way to remove a drive, so one that stays is told of.
             EXPECT_EQ(ListDrives(state).size(), ListDrives(before).size() + 1);
             EXPECT_EQ(state.contains(current), !isHalfWay) << "the drive's certificate";
-            EXPECT_EQ(Mentions(summary, LoadText(IDS_LEFT_SECURE_DRIVE)), isHalfWay);
+            EXPECT_EQ(Mentions(summary, FormatText(IDS_LEFT_SECURE_DRIVE, NameOfNewDrive(before, state))), isHalfWay);
             break;
         default:
             EXPECT_NE(state.Text(current), before.Text(current));

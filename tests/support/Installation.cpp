@@ -4,6 +4,7 @@
 #include "base/LanguageModules.h"
 #include "base/RegistryKey.h"
 #include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 #include "standins/common/Verifier.h"
 #include "toolkit/Resources.h"
 
@@ -106,4 +107,17 @@ testing::AssertionResult Mentions(const std::wstring& text, const std::wstring& 
 std::wstring TextOfCode(HRESULT code)
 {
     return CHvError(code, ErrorSourceProvider).GetErrorText();
+}
+
+std::wstring NameOfNewDrive(const Values& before, const Values& after)
+{
+    const std::vector<std::wstring> old = ListDrives(before);
+    for (const std::wstring& letter : ListDrives(after))
+    {
+        if (std::ranges::find(old, letter) == old.end())
+        {
+            return letter + L": " + after.List(ProviderKey::Drive(letter)).at(0);
+        }
+    }
+    return {};
 }

@@ -67,5 +67,8 @@ void SetMachineValue(const wchar_t* key, const std::wstring& name, const std::ws
 [[nodiscard]] testing::AssertionResult Mentions(const std::wstring& text, const std::wstring& part);
 // The text of a failure code, as the finish page and the message boxes have it.
 [[nodiscard]] std::wstring TextOfCode(HRESULT code);
+// The letter and label of the drive that the provider lists after and did not list before, as the provider has them;
+// empty when there is none.
+[[nodiscard]] std::wstring NameOfNewDrive(const Values& before, const Values& after);
 
 using Texts = std::vector<std::wstring>;

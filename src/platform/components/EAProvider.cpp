@@ -201,6 +201,7 @@ HRESULT CEAProvider::Enroll(bool confirmed)
         {
             ThrowIfFailed(confirmed ? S_OK : kDeviceFull);
             RemoveLastRecord();
+            m_gaveUpRecord = true;
         }
         Check(GetRecordsInterface()->Add(Bstr(m_recordId).Get(), sizeof group, &group, kDigestSize, digest.data()));
         m_enrolled = true;

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] bool HasEnrolled() const { return m_enrolled; }
     // The record is no longer this work's to take back.
     void SettleEnrolled() { m_enrolled = false; }
+    // Whether Enroll has given up an old record to make room, also where it then failed to write its own.
+    [[nodiscard]] bool HasGivenUpRecord() const { return m_gaveUpRecord; }
     // Removes the record that Enroll wrote, for work that is undone. A record that was given up to make room for it
     // stays given up.
     [[nodiscard]] HRESULT RemoveEnrolled();
@@ -62,5 +64,6 @@ private:
     bool m_groupIsNew = false; // and so holds no records
     bool m_hasPassphrase = false;
     bool m_enrolled = false;
+    bool m_gaveUpRecord = false;
     CProtectedBuffer m_passphrase;
 };

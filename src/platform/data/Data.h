@@ -155,6 +155,9 @@ public:
     // The new user key, and the reset file with it, have been committed, whatever fails after them.
     [[nodiscard]] bool IsUserKeyCommitted() const { return m_userKeyCommitted; }
     void SetUserKeyCommitted() { m_userKeyCommitted = true; }
+    // The step on the device of the feature work failed: the device is the feature that failed.
+    [[nodiscard]] bool HasDeviceFailed() const { return m_deviceFailed; }
+    void SetDeviceFailed(bool failed) { m_deviceFailed = failed; }
     // The finish page's line about the device; empty when none is selected.
     [[nodiscard]] std::wstring FormatDeviceText() const;
     [[nodiscard]] bool StoreSelectedDevice(DeviceProperty id = DeviceProperty::UserDevice,
@@ -186,6 +189,10 @@ public:
     [[nodiscard]] bool StartModuleEnrollment();
     // Whether the module has written a record in work that is not settled yet.
     [[nodiscard]] bool HasEnrolledRecord() const;
+    // What the enrollments of this run did, for the finish page: whether one wrote its record, and whether a full
+    // device gave up one of the user's older records to make room, which stays given up whatever fails after it.
+    [[nodiscard]] bool HasWrittenRecord() const { return m_wroteRecord; }
+    [[nodiscard]] bool HasGivenUpRecord() const { return m_gaveUpRecord; }
     // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
     [[nodiscard]] bool RemoveEnrolledRecord();
     // Whether the key, as the provider has it now, names the module's record.
@@ -277,6 +284,8 @@ public:
     [[nodiscard]] bool GetPSDItemFlags(const std::wstring& item, const std::wstring& text, LONG& flags, HRESULT* outHr,
                                        bool report);
     [[nodiscard]] bool GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value);
+    // Its letter and label, as far as they can be read; the provider's name for it where neither can.
+    [[nodiscard]] std::wstring DescribePSD(const std::wstring& item);
     [[nodiscard]] bool SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report);
 
     // The drive is chosen and its component is in error. A run without the drive has no business with that error.
@@ -371,6 +380,9 @@ private:
     int m_selectedDevice = 0;
     bool m_changedAuthentication = false;
     bool m_userKeyCommitted = false;
+    bool m_deviceFailed = false;
+    bool m_wroteRecord = false;
+    bool m_gaveUpRecord = false;
     std::wstring m_configuredDeviceId;
     DeviceType m_configuredDeviceType = DeviceType::None;
     std::wstring m_deviceRecordId;

@@ -245,7 +245,10 @@ bool CData::GetModuleSecret()
 bool CData::StartModuleEnrollment()
 {
     const HRESULT result = !m_module ? E_UNEXPECTED : ResultOf([this] {
-        ThrowIfFailed(m_module->Enroll(m_moduleConfirmed));
+        const HRESULT enrolled = m_module->Enroll(m_moduleConfirmed);
+        m_gaveUpRecord = m_gaveUpRecord || m_module->HasGivenUpRecord();
+        m_wroteRecord = m_wroteRecord || SUCCEEDED(enrolled);
+        ThrowIfFailed(enrolled);
         // The device has done its part, and may be taken away.
         if (m_module->SupportsNotify())
         {

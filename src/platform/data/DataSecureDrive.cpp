@@ -90,6 +90,20 @@ bool CData::GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value
     return !CanHavePSDs() || CMgtPrvWrapper::GetPSDItemProperty(Bstr(item).Get(), id, value, nullptr, true);
 }
 
+std::wstring CData::DescribePSD(const std::wstring& item)
+{
+    const auto text = [&](LONG id) {
+        Variant value;
+        const bool read =
+            CanHavePSDs() && CMgtPrvWrapper::GetPSDItemProperty(Bstr(item).Get(), id, value, nullptr, false);
+        return read ? value.AsText().value_or(L"") : L"";
+    };
+    const std::wstring letter = text(DriveProperty::Letter);
+    const std::wstring label = text(DriveProperty::Label);
+    const std::wstring name = letter + (letter.empty() || label.empty() ? L"" : L" ") + label;
+    return name.empty() ? item : name;
+}
+
 bool CData::SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report)
 {
     const Bstr secret(GetUserPassword().IsEmpty() ? m_deviceSecret : GetUserPassword());

@@ -1,5 +1,7 @@
 #include "platform/provider/MgtPrvTransaction.h"
 
+#include "resource/Common.h"
+
 HRESULT CMgtPrvWrapper::RootBeginTransaction(TransactionKind kind, bool report)
 {
     return GuardedResult(Report::All(report), [&] { return GetRootInterface()->BeginTransaction(kind); });
@@ -62,10 +64,22 @@ bool CMgtPrvTransaction::Begin(TransactionKind kind, bool report)
 
 bool CMgtPrvTransaction::Commit(bool report)
 {
-    const auto commitOwn = [&] { return m_ownRoot->CommitTransaction(0); };
-    return m_state != State::Open ||
-           Advance(m_connection == Connection::Own ? OnOwnRoot(report, commitOwn) : m_client.CommitTransaction(report),
-                   State::Ended);
+    if (m_state != State::Open)
+    {
+        return true;
+    }
+    HRESULT result = S_OK;
+    const bool committed =
+        !m_client.IsProviderMode() || m_client.Guarded(Report::All(false).WithComCode(), &result, [&] {
+            return m_connection == Connection::Own ? m_ownRoot->CommitTransaction(0)
+                                                   : m_client.RootCommitTransaction(false);
+        });
+    if (!committed && report)
+    {
+        // Whatever the provider calls it, all that the transaction held is lost with it, and that is what failed.
+        m_client.AddError({result, ErrorSourceProvider, SeverityError, IDS_CHANGES_NOT_SAVED});
+    }
+    return Advance(committed, State::Ended);
 }
 
 bool CMgtPrvTransaction::Rollback(bool report)

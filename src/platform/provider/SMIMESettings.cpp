@@ -48,19 +48,25 @@ void CSMIMESettingItem::Attach(ComPtr<IMgtPrvRecord> record)
     m_record = std::move(record);
 }
 
+bool CSMIMESettingItem::Failed(HRESULT result) const
+{
+    m_lastFailure = FAILED(result) ? result : m_lastFailure;
+    return FAILED(result);
+}
+
 bool CSMIMESettingItem::Read(SMIMEField field, Variant& value) const
 {
     const auto index = static_cast<LONG>(field);
     LONG count = 0;
-    return SUCCEEDED(m_record->GetCount(&count)) && index < count &&
-           SUCCEEDED(m_record->GetValue(index, 0, value.Put()));
+    return !Failed(m_record->GetCount(&count)) && !Failed(index < count ? S_OK : E_UNEXPECTED) &&
+           !Failed(m_record->GetValue(index, 0, value.Put()));
 }
 
 bool CSMIMESettingItem::Write(SMIMEField field, Variant value)
 {
     Variant old;
-    return Read(field, old) && InTypeOf(old, value) &&
-           SUCCEEDED(m_record->SetValue(static_cast<LONG>(field), value.Get(), 0));
+    return Read(field, old) && !Failed(InTypeOf(old, value) ? S_OK : E_UNEXPECTED) &&
+           !Failed(m_record->SetValue(static_cast<LONG>(field), value.Get(), 0));
 }
 
 bool CSMIMESettingItem::Get(SMIMEField field, std::wstring& text) const
@@ -102,13 +108,18 @@ bool CSMIMESettingItemDummy::Write(SMIMEField field, Variant value)
 SMIMEThumbprints SMIMEThumbprints::Of(const CSMIMESettingItem& item)
 {
     SMIMEThumbprints thumbprints;
-    RequireAccess(item.GetEncryptThumbprint(thumbprints.encrypt) && item.GetSignThumbprint(thumbprints.sign));
+    RequireAccess(item.GetEncryptThumbprint(thumbprints.encrypt) && item.GetSignThumbprint(thumbprints.sign), item);
     return thumbprints;
 }
 
 void RequireAccess(bool succeeded)
 {
     ThrowIfFailed(succeeded ? S_OK : E_UNEXPECTED);
+}
+
+void RequireAccess(bool succeeded, const CSMIMESettingItem& item)
+{
+    ThrowIfFailed(succeeded ? S_OK : item.GetLastFailure());
 }
 
 // --- The collection

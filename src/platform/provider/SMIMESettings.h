@@ -41,6 +41,10 @@ public:
     [[nodiscard]] bool SetSignThumbprint(std::wstring_view text) { return Set(SMIMEField::SignThumbprint, text); }
     [[nodiscard]] bool SetOptions(LONG options) { return Set(SMIMEField::Options, options); }
 
+    // Why the last accessor that answered false did: the provider's refusal, or E_UNEXPECTED for a value that the
+    // record lacks or holds in another type.
+    [[nodiscard]] HRESULT GetLastFailure() const { return m_lastFailure; }
+
 protected:
     [[nodiscard]] virtual bool Read(SMIMEField field, Variant& value) const;
     [[nodiscard]] virtual bool Write(SMIMEField field, Variant value);
@@ -51,7 +55,10 @@ private:
     [[nodiscard]] bool Set(SMIMEField field, std::wstring_view text) { return Write(field, Variant::FromText(text)); }
     [[nodiscard]] bool Set(SMIMEField field, LONG number) { return Write(field, Variant::FromLong(number)); }
 
+    [[nodiscard]] bool Failed(HRESULT result) const;
+
     ComPtr<IMgtPrvRecord> m_record;
+    mutable HRESULT m_lastFailure = E_UNEXPECTED;
 };
 
 // Settings without a provider, for the modes that have none. What has not been set reads as a sample.
@@ -81,8 +88,10 @@ struct SMIMEThumbprints
     std::wstring sign;
 };
 
-// For those who cannot go on without an access to the settings: raises E_UNEXPECTED when it failed.
+// For those who cannot go on without an access to the settings: raises E_UNEXPECTED when it failed, or with an item,
+// the code of its last failure.
 void RequireAccess(bool succeeded);
+void RequireAccess(bool succeeded, const CSMIMESettingItem& item);
 
 // The provider's collection and its records, in the provider's order.
 class CSMIMESettingCollection
