@@ -134,6 +134,11 @@ void PostClick(HWND button)
                  reinterpret_cast<LPARAM>(button));
 }
 
+bool TakesPictures()
+{
+    return std::getenv("KELVIMAR_PICTURES") != nullptr;
+}
+
 void NamePicturesAfter(const std::wstring& story)
 {
     g_story = story + L'-';
