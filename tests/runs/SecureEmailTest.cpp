@@ -473,8 +473,13 @@ TEST_F(SecureEmail, AFailureIsToldAndChangesNothing)
 // the provider holds a part of the e-mail work that only the rollback of all takes back. An existing certificate that
 // e-mail took up, and one that it made, it takes back itself. A release that fails once the settings are saved is no
 // failure.
-TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
+class FailedEmailStep : public SecureEmail, public testing::WithParamInterface<const wchar_t*>
 {
+};
+
+TEST_P(FailedEmailStep, LeavesTheEmailAsItWasAloneOrBesideAnotherFeature)
+{
+    const wchar_t* const features = GetParam();
     const bool halfWay = true;
     const struct
     {
@@ -492,45 +497,45 @@ TEST_F(SecureEmail, AFailedStepLeavesTheEmailAsItWasBesideAnotherFeature)
         {FirstSettings, {.call = L"Mail.SaveSettings"}},
     };
 
-    for (const wchar_t* features : {L"email", L"email, efs"})
+    const bool beside = features != std::wstring_view(L"email");
+    for (const auto& [story, fault, isHalfWay] : cases)
     {
-        const bool beside = features != std::wstring_view(L"email");
-        for (const auto& [story, fault, isHalfWay] : cases)
+        SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << ", " << Narrow(fault.call)
+                                        << (isHalfWay ? " from then on" : ""));
+        GoToConfirmation(story, features);
+        const Texts before = KeptMail();
+        const std::wstring summary = ConfirmFailing(fault);
+        if (beside && story == RenewAddress && !isHalfWay && fault.call == L"Mail.CreateCertificate")
         {
-            SCOPED_TRACE(testing::Message() << Narrow(features) << ", story " << story << ", " << Narrow(fault.call)
-                                            << (isHalfWay ? " from then on" : ""));
-            GoToConfirmation(story, features);
-            const Texts before = KeptMail();
-            const std::wstring summary = ConfirmFailing(fault);
-            if (beside && story == RenewAddress && !isHalfWay && fault.call == L"Mail.CreateCertificate")
-            {
-                m_wizard->TakePicture(L"email-failed-beside-folder");
-            }
-            if (beside && isHalfWay)
-            {
-                m_wizard->TakePicture(L"email-failed-half-way-beside-folder");
-            }
-            m_wizard->Finish();
-            EXPECT_EQ(KeptMail(), before);
-            const bool folderKept = CertificateFor(ProviderStore().Read(), CertUsage::FileEncryption).has_value();
-            EXPECT_EQ(folderKept, beside && !isHalfWay);
-            if (beside)
-            {
-                EXPECT_TRUE(TellsOf(summary, WizardFeature::EncryptedFolder, folderKept));
-            }
-            EXPECT_TRUE(LeftNothingOpen());
+            m_wizard->TakePicture(L"email-failed-beside-folder");
         }
-
-        // The settings have been saved with their new certificate, and the old one stays in use for nothing.
-        SCOPED_TRACE(Narrow(features));
-        GoToConfirmation(ReplaceInUse, features);
-        Fault{.call = L"Mail.ReleaseCertificate", .fromThenOn = true}.Arm();
-        Confirm();
-        EXPECT_TRUE(Fault::WasMet());
-        EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
-        EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Office", L"Shared", L"Spare"}));
+        if (beside && isHalfWay)
+        {
+            m_wizard->TakePicture(L"email-failed-half-way-beside-folder");
+        }
+        m_wizard->Finish();
+        EXPECT_EQ(KeptMail(), before);
+        const bool folderKept = CertificateFor(ProviderStore().Read(), CertUsage::FileEncryption).has_value();
+        EXPECT_EQ(folderKept, beside && !isHalfWay);
+        if (beside)
+        {
+            EXPECT_TRUE(TellsOf(summary, WizardFeature::EncryptedFolder, folderKept));
+        }
+        EXPECT_TRUE(LeftNothingOpen());
     }
+
+    // The settings have been saved with their new certificate, and the old one stays in use for nothing.
+    SCOPED_TRACE(Narrow(features));
+    GoToConfirmation(ReplaceInUse, features);
+    Fault{.call = L"Mail.ReleaseCertificate", .fromThenOn = true}.Arm();
+    Confirm();
+    EXPECT_TRUE(Fault::WasMet());
+    EXPECT_EQ(SavedMailSettings().front(), L"Office, robin@example.com, Spare, Spare, 5");
+    EXPECT_EQ(MailSubjects(MailUsage::SignAndEncrypt), (Texts{L"Club", L"DEAD", L"Office", L"Shared", L"Spare"}));
 }
+// Alone and beside the folder, the cases take long enough to run apart.
+INSTANTIATE_TEST_SUITE_P(SecureEmail, FailedEmailStep, testing::Values(L"email", L"email, efs"),
+                         [](const auto& features) { return features.index == 0 ? "Alone" : "BesideTheFolder"; });
 
 // Beside e-mail that fails, a device, a drive and a certificate of the user's own are kept with all that they need
 // when e-mail could take back its own part, and are undone everywhere when only a rollback could.

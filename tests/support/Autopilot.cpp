@@ -122,8 +122,9 @@ void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario,
 
     FillInPage(wizard, page, scenario);
     wizard.WaitForTurn();
+    // Straight from the sheet: asking through the driver would wait for the turn once more.
     if (!wizard.HasEnded() && !wizard.Popup() && wizard.CurrentPage() == page &&
-        wizard.IsEnabled(CPropertySheet::kNextButton))
+        IsWindowEnabled(GetDlgItem(wizard.Sheet(), CPropertySheet::kNextButton)))
     {
         wizard.Pass(page);
     }

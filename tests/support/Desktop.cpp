@@ -11,7 +11,9 @@
 
 namespace
 {
-constexpr DWORD kPatienceMilliseconds = 30000;
+// Only a hang may run out of it. On a machine loaded four times over, the wizard has taken more than half a minute to
+// answer one message, in a test that takes half a minute in all on a quiet machine.
+constexpr DWORD kPatienceMilliseconds = 120000;
 constexpr DWORD kPollMilliseconds = 2;
 
 std::wstring g_story;
@@ -132,6 +134,11 @@ void PostClick(HWND button)
 {
     PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
+}
+
+bool TakesPictures()
+{
+    return std::getenv("KELVIMAR_PICTURES") != nullptr;
 }
 
 void NamePicturesAfter(const std::wstring& story)

@@ -27,6 +27,7 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 void PostClick(HWND button);
 
 // Pictures are saved, numbered, in the folder that KELVIMAR_PICTURES names. Without it, nothing happens.
+[[nodiscard]] bool TakesPictures();
 void NamePicturesAfter(const std::wstring& story);
 void SavePicture(HWND window, const std::wstring& name);
 

@@ -31,6 +31,27 @@ bool IsSheet(HWND dialog)
     return GetDlgItem(dialog, CPropertySheet::kFinishButton) && GetDlgItem(dialog, CPropertySheet::kHeaderDivider);
 }
 
+HWND SheetAmong(const std::vector<HWND>& dialogs)
+{
+    const auto sheet = std::ranges::find_if(dialogs, IsSheet);
+    return sheet != dialogs.end() ? *sheet : nullptr;
+}
+
+HWND PopupAmong(const std::vector<HWND>& dialogs)
+{
+    const auto popup = std::ranges::find_if(dialogs, [](HWND dialog) {
+        // A sheet that is being destroyed has lost its controls, and is no popup for that.
+        return IsWindowEnabled(dialog) &&
+               (GetWindow(dialog, GW_OWNER) ? !IsSheet(dialog) : !HiddenTabsOf(dialog) && IsMessageBox(dialog));
+    });
+    return popup != dialogs.end() ? *popup : nullptr;
+}
+
+HWND PageWindowOf(HWND sheet)
+{
+    return reinterpret_cast<HWND>(Ask(sheet, PSM_GETCURRENTPAGEHWND));
+}
+
 void PutOnClipboard(const std::wstring& text)
 {
     const size_t size = (text.size() + 1) * sizeof(wchar_t);
@@ -141,29 +162,28 @@ WizardDriver::~WizardDriver()
 
 // --- What is on the screen
 
+// Each question about a window of another process is a round trip to Wine's server, which a loaded machine makes
+// slow. So one look at the dialogs serves all that is asked of them at one moment.
+std::vector<HWND> WizardDriver::Dialogs() const
+{
+    std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
+    m_hasShownAnything |= !dialogs.empty();
+    return dialogs;
+}
+
 HWND WizardDriver::Sheet() const
 {
-    const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
-    m_hasShownAnything |= !dialogs.empty();
-    const auto sheet = std::ranges::find_if(dialogs, IsSheet);
-    return sheet != dialogs.end() ? *sheet : nullptr;
+    return SheetAmong(Dialogs());
 }
 
 HWND WizardDriver::Popup() const
 {
-    const std::vector<HWND> dialogs = VisibleDialogsOf(m_processId);
-    m_hasShownAnything |= !dialogs.empty();
-    const auto popup = std::ranges::find_if(dialogs, [](HWND dialog) {
-        // A sheet that is being destroyed has lost its controls, and is no popup for that.
-        return IsWindowEnabled(dialog) &&
-               (GetWindow(dialog, GW_OWNER) ? !IsSheet(dialog) : IsMessageBox(dialog) && !HiddenTabsOf(dialog));
-    });
-    return popup != dialogs.end() ? *popup : nullptr;
+    return PopupAmong(Dialogs());
 }
 
 HWND WizardDriver::PageWindow() const
 {
-    return reinterpret_cast<HWND>(Ask(Sheet(), PSM_GETCURRENTPAGEHWND));
+    return PageWindowOf(Sheet());
 }
 
 std::optional<WizardPageId> WizardDriver::CurrentPage() const
@@ -175,18 +195,26 @@ std::optional<WizardPageId> WizardDriver::CurrentPage() const
 
 void WizardDriver::TakePicture(const std::wstring& name) const
 {
-    const HWND popup = Popup();
-    SavePicture(popup ? popup : Sheet(), name);
+    if (TakesPictures())
+    {
+        const std::vector<HWND> dialogs = Dialogs();
+        const HWND popup = PopupAmong(dialogs);
+        SavePicture(popup ? popup : SheetAmong(dialogs), name);
+    }
 }
 
 // --- Waiting
 
 void WizardDriver::Settle()
 {
+    Settle(Sheet());
+}
+
+void WizardDriver::Settle(HWND sheet)
+{
     // Posted messages are handled in order, so a posted mark that has arrived proves that all before it have. The
     // second round is for the messages that those posted in turn.
     constexpr LPARAM kMark = TCS_EX_FLATSEPARATORS;
-    const HWND sheet = Sheet();
     const HWND tabs = sheet ? HiddenTabsOf(sheet) : nullptr;
     for (int round = 0; tabs && round < 2; ++round)
     {
@@ -197,35 +225,41 @@ void WizardDriver::Settle()
     }
 }
 
+bool WizardDriver::IsUsersTurn(HWND& sheet) const
+{
+    const std::vector<HWND> dialogs = Dialogs();
+    sheet = SheetAmong(dialogs);
+    const auto isOffered = [=](int id) {
+        return IsWindowEnabled(GetDlgItem(sheet, id)) && IsWindowVisible(GetDlgItem(sheet, id));
+    };
+    return HasEnded() || PopupAmong(dialogs) ||
+           (IsWindowEnabled(sheet) && (isOffered(IDCANCEL) || isOffered(CPropertySheet::kFinishButton)) &&
+            PageWindowOf(sheet));
+}
+
 void WizardDriver::WaitForTurn()
 {
-    const auto isUsersTurn = [this] {
-        const HWND sheet = Sheet();
-        const auto isOffered = [=](int id) {
-            return IsWindowEnabled(GetDlgItem(sheet, id)) && IsWindowVisible(GetDlgItem(sheet, id));
-        };
-        return HasEnded() || Popup() ||
-               (IsWindowEnabled(sheet) && (isOffered(IDCANCEL) || isOffered(CPropertySheet::kFinishButton)) &&
-                PageWindow());
-    };
-    WaitUntil([&] { return isUsersTurn() && (Settle(), isUsersTurn()); }, L"the user's turn");
+    HWND sheet = nullptr;
+    WaitUntil([&] { return IsUsersTurn(sheet) && (Settle(sheet), IsUsersTurn(sheet)); }, L"the user's turn");
     if (StartAgainIfLost())
     {
         WaitForTurn();
     }
 }
 
-void WizardDriver::RefuseSurprises()
+HWND WizardDriver::RefuseSurprises()
 {
     WaitForTurn();
     if (HasEnded())
     {
         Fail(Format(L"the wizard has ended, with code 0x%X", WaitForExit()));
     }
-    if (const HWND popup = Popup(); IsMessageBox(popup))
+    const HWND popup = Popup();
+    if (IsMessageBox(popup))
     {
         Fail(L"unexpected message: " + MessageBoxText(popup));
     }
+    return popup;
 }
 
 DWORD WizardDriver::WaitForExit()
@@ -277,7 +311,8 @@ void WizardDriver::ExpectPage(WizardPageId id)
 void WizardDriver::Pass(WizardPageId id)
 {
     ExpectPage(id);
-    Next();
+    // The wizard has just been seen waiting for its user, and nothing has been sent to it since.
+    Press(Usable(ControlOn(Popup(), CPropertySheet::kNextButton)));
 }
 
 void WizardDriver::Next()
@@ -305,28 +340,39 @@ void WizardDriver::Finish()
 
 HWND WizardDriver::Control(int id)
 {
-    RefuseSurprises();
-    const HWND popup = Popup();
-    const HWND surface = popup ? popup : PageWindow();
-    const std::vector<HWND> nested = DescendantsOf(surface);
-    const auto found = std::ranges::find(nested, id, GetDlgCtrlID);
-    for (const HWND control :
-         {GetDlgItem(surface, id), popup ? nullptr : GetDlgItem(Sheet(), id), found != nested.end() ? *found : nullptr})
+    return ControlOn(RefuseSurprises(), id);
+}
+
+HWND WizardDriver::ControlOn(HWND popup, int id) const
+{
+    const HWND sheet = popup ? nullptr : Sheet();
+    const HWND surface = popup ? popup : PageWindowOf(sheet);
+    if (const HWND control = GetDlgItem(surface, id))
     {
-        if (control)
-        {
-            return control;
-        }
+        return control;
+    }
+    if (const HWND control = sheet ? GetDlgItem(sheet, id) : nullptr)
+    {
+        return control;
+    }
+    const std::vector<HWND> nested = DescendantsOf(surface);
+    if (const auto found = std::ranges::find(nested, id, GetDlgCtrlID); found != nested.end())
+    {
+        return *found;
     }
     Fail(Format(L"there is no control %d", id));
 }
 
 HWND WizardDriver::UsableControl(int id)
 {
-    const HWND control = Control(id);
+    return Usable(Control(id));
+}
+
+HWND WizardDriver::Usable(HWND control)
+{
     if (!IsWindowVisible(control) || !IsWindowEnabled(control))
     {
-        Fail(Format(L"control %d is hidden or disabled", id));
+        Fail(Format(L"control %d is hidden or disabled", GetDlgCtrlID(control)));
     }
     return control;
 }
@@ -387,7 +433,7 @@ void WizardDriver::Focus(HWND control)
 }
 
 // Escape cancels; a control with an access key takes Alt and that key; any other is reached with Tab and takes Space.
-void WizardDriver::Press(HWND control)
+void WizardDriver::PressByKeyboard(HWND control)
 {
     if (GetDlgCtrlID(control) == IDCANCEL && !Popup())
     {
@@ -434,12 +480,17 @@ void WizardDriver::Paste(int id, const std::wstring& text)
 
 void WizardDriver::Click(int id)
 {
+    Press(UsableControl(id));
+}
+
+void WizardDriver::Press(HWND control)
+{
     if (ByKeyboard())
     {
-        Press(UsableControl(id));
+        PressByKeyboard(control);
         return;
     }
-    PostClick(UsableControl(id));
+    PostClick(control);
     Settle();
 }
 
@@ -449,7 +500,7 @@ void WizardDriver::SetChecked(int id, bool checked)
     {
         if (ByKeyboard())
         {
-            Press(UsableControl(id));
+            PressByKeyboard(UsableControl(id));
             return;
         }
         PostMessageW(UsableControl(id), BM_CLICK, 0, 0);

@@ -88,13 +88,22 @@ private:
     // nothing of the wizard, so it is made again, twice at most. A wizard whose own start-up crashes does so each time,
     // and ends as it did. True when the wizard has been started again.
     bool StartAgainIfLost();
+    [[nodiscard]] std::vector<HWND> Dialogs() const;
     [[nodiscard]] HWND PageWindow() const;
+    // Also names the sheet, for the settling that follows.
+    [[nodiscard]] bool IsUsersTurn(HWND& sheet) const;
+    void Settle(HWND sheet);
+    [[nodiscard]] HWND ControlOn(HWND popup, int id) const;
     [[nodiscard]] HWND UsableControl(int id);
-    void RefuseSurprises();
+    [[nodiscard]] static HWND Usable(HWND control);
+    // Throws at a message box, and gives the dialog that is open over the wizard, if any.
+    HWND RefuseSurprises();
     [[nodiscard]] HWND FocusedWindow() const;
     void PressKey(HWND window, UINT key);
     // Alt and the access key of the control's text. False when its text has none.
     bool PressAccessKey(HWND control);
+    void PressByKeyboard(HWND control);
+    // Clicks, or presses the keys that reach the control.
     void Press(HWND control);
 
     std::wstring m_switches;
