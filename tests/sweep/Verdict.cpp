@@ -650,7 +650,7 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     // After a killed run, what this run has done itself.
     const Change own = OwnPart(change);
     const bool undoFailed = HasFailed({L"Device.Remove", L"Root.RollbackTransaction"});
-    // After a failed rollback the wizard cannot know what the provider has kept of the features.
+    // After a failed rollback the wizard cannot know what the provider has kept.
     const bool rollbackFailed = HasFailed({L"Root.RollbackTransaction"});
     Texts complaints;
     for (const UINT goal : story.goals)
@@ -667,7 +667,7 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
         const Change& judged = IsOwnWork(goal) ? own : change;
         if (IsTrue(goal, story, judged))
         {
-            if (((feature && !rollbackFailed) || (IsOwnWork(goal) && !GaveUp(run) && IsDone(goal, story, judged))) &&
+            if (!rollbackFailed && (feature || (IsOwnWork(goal) && !GaveUp(run) && IsDone(goal, story, judged))) &&
                 !Claims(run, goal))
             {
                 complaints.push_back(L"done, and the finish page does not say so: " + LineStart(goal));
