@@ -137,9 +137,10 @@ private:
                 ClearJournal();
                 run = PlayWizard(m_story.scenario, m_story.switches);
             }
-            else
+            else if (fault.killsLater)
             {
-                met = met && !fault.killsLater;
+                // The run ended before that call: its fault alone is a point of its own.
+                return false;
             }
             complaints = Judge(m_story, run, m_usual, GetChange(killed), killed.has_value(), fault.rollbackKeeps);
         }
