@@ -122,6 +122,8 @@ void Fault::Arm() const
         fault.SetNumber(L"result", result);
         fault.SetNumber(L"kills", killsProcess);
         fault.SetNumber(L"exit-code", exitCode);
+        fault.SetNumber(L"kills-later", killsLater);
+        fault.SetNumber(L"rollback-keeps", rollbackKeeps);
     });
 }
 
@@ -151,8 +153,19 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
         return result;
     }
     store.Update([&](Values& fault) {
+        if (fault.empty())
+        {
+            return;
+        }
+        // Counted from the call after the one that met the fault.
+        if (const DWORD later = fault.Number(L"kills-later"); later > 0 && fault.Number(L"calls-left") == 0)
+        {
+            fault.SetNumber(L"kills-later", later - 1);
+            kills = later == 1;
+            exitCode = fault.Number(L"exit-code");
+        }
         const std::wstring wanted = fault.Text(L"call");
-        if (fault.empty() || !(wanted.empty() || call == wanted || call.starts_with(wanted + L' ')))
+        if (!(wanted.empty() || call == wanted || call.starts_with(wanted + L' ')))
         {
             return;
         }
@@ -161,7 +174,7 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
         if (left == 1 || (left == 0 && fault.Number(L"from-then-on")))
         {
             result = fault.Number(L"result");
-            kills = fault.Number(L"kills");
+            kills = kills || fault.Number(L"kills");
             exitCode = fault.Number(L"exit-code");
         }
     });
@@ -171,6 +184,23 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
         TerminateProcess(GetCurrentProcess(), exitCode);
     }
     return result;
+}
+
+bool MeetHalfWayRollback()
+{
+    bool halfWay = false;
+    if (TheShared().State().faultArmed == 0)
+    {
+        return halfWay;
+    }
+    FaultStore().Update([&](Values& fault) {
+        halfWay = fault.Number(L"rollback-keeps") != 0 && fault.Number(L"calls-left", 1) == 0;
+        if (halfWay)
+        {
+            fault.SetNumber(L"rollback-keeps", 0);
+        }
+    });
+    return halfWay;
 }
 
 void RecordCall(const std::wstring& call, HRESULT result)

@@ -16,6 +16,11 @@ struct Fault
     HRESULT result = E_FAIL; // a success makes the call do nothing and answer with nothing
     bool killsProcess = false;
     DWORD exitCode = ERROR_PROCESS_ABORTED; // of the process that it kills
+    // Once the fault has been met, the call that many calls after it, whichever it is, kills its process.
+    DWORD killsLater = 0;
+    // Once the fault has been met, the next rollback fails half-way, as a real provider's can: what its transaction
+    // did is kept.
+    bool rollbackKeeps = false;
 
     void Arm() const;
     static void Disarm();
@@ -31,6 +36,8 @@ void ClearJournal();
 
 // The result that an armed fault has for this call, if any.
 [[nodiscard]] std::optional<HRESULT> MeetFault(const std::wstring& call);
+// Whether the rollback that is being made is to fail half-way. It is asked once, by the rollback itself.
+[[nodiscard]] bool MeetHalfWayRollback();
 void RecordCall(const std::wstring& call, HRESULT result);
 
 // The time that all processes have spent in the outermost calls into the stand-ins, journal and all.

@@ -39,7 +39,15 @@ public:
 
     STDMETHODIMP RollbackTransaction(LONG) noexcept override
     {
-        return Journaled(L"Root.RollbackTransaction", [&] { Connected()->Rollback(); });
+        return Journaled(L"Root.RollbackTransaction", [&] {
+            // A rollback that fails half-way through has written what the transaction did.
+            if (MeetHalfWayRollback())
+            {
+                Connected()->Commit();
+                Require(false, E_FAIL);
+            }
+            Connected()->Rollback();
+        });
     }
 
     STDMETHODIMP Slot7() noexcept override { return E_NOTIMPL; }

@@ -100,6 +100,21 @@ TEST_F(ProviderClient, NothingLastsWithoutACommit)
               (Texts{L"Root.CommitTransaction -> 0x80004005", L"Root.RollbackTransaction", L"Root.CommitTransaction"}));
 }
 
+// As a real provider's can, a rollback may fail after it has written some of what the transaction did: all of it, here.
+TEST_F(ProviderClient, ARollbackThatFailsHalfWayKeepsWhatTheTransactionDid)
+{
+    Fault{.call = L"Root.CommitTransaction", .rollbackKeeps = true}.Arm();
+    {
+        CMgtPrvTransaction transaction(Data());
+        Data().SetPassword(SecretString(L"another one"));
+        EXPECT_TRUE(transaction.Begin(TransactionKind::UserSetup) && Data().DeleteUserKey() && Data().CreateUserKey());
+        EXPECT_FALSE(transaction.Commit());
+    }
+    EXPECT_TRUE(KeyOpensWith(L"another one"));
+    EXPECT_EQ(Calls({L"Root.Commit", L"Root.Rollback"}),
+              (Texts{L"Root.CommitTransaction -> 0x80004005", L"Root.RollbackTransaction -> 0x80004005"}));
+}
+
 TEST_F(ProviderClient, APolicyCountsInAnyTypeOfNumber)
 {
     SetPolicy(L"UserPwdComplexityReqs", 1);

@@ -7,9 +7,11 @@
 #include "resource/Finish.h"
 #include "resource/ResetFile.h"
 #include "resource/Secrets.h"
+#include "resource/SecureDrive.h"
 #include "resource/SecureEmail.h"
 #include "resource/UserKey.h"
 #include "standins/common/Devices.h"
+#include "standins/common/Drives.h"
 #include "tests/support/Installation.h"
 #include "tests/support/ListDriver.h"
 #include "toolkit/PropertySheet.h"
@@ -59,13 +61,30 @@ void TypeInto(WizardDriver& wizard, std::initializer_list<int> fields, const std
     }
 }
 
-void AnswerPopup(WizardDriver& wizard, HWND popup, RunReport& report)
+// A drive is in use while the user has files open on it.
+void CloseFilesOnDrives()
+{
+    ProviderStore().Update([](Values& state) {
+        for (const std::wstring& letter : ListDrives(state))
+        {
+            SetDriveMark(state, letter, DriveMark::InUse, false);
+        }
+    });
+}
+
+void AnswerPopup(WizardDriver& wizard, HWND popup, const Scenario& scenario, RunReport& report)
 {
     const bool isMessage = IsMessageBox(popup);
     const bool isQuestion = isMessage && IsWindowVisible(GetDlgItem(popup, IDYES));
     if (isMessage)
     {
         report.messages.push_back(MessageBoxText(popup));
+        const std::wstring inUse = LoadText(IDS_DRIVE_IN_USE);
+        if (scenario.Section(L"choices").Text(L"close-files") == L"yes" &&
+            report.messages.back().starts_with(inUse.substr(0, inUse.find(L"%s"))))
+        {
+            CloseFilesOnDrives();
+        }
     }
     if (isQuestion)
     {
@@ -121,6 +140,12 @@ void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario,
     }
 
     FillInPage(wizard, page, scenario);
+    if (page == WizardPageId::ConfirmUserKey || page == WizardPageId::ConfirmFeatures)
+    {
+        report.confirmations.push_back(
+            {page, wizard.TextOf(IDC_CONFIRM_SUMMARY),
+             wizard.IsVisible(IDC_CONFIRM_NOTICE) ? wizard.TextOf(IDC_CONFIRM_NOTICE) : L""});
+    }
     wizard.WaitForTurn();
     // Straight from the sheet: asking through the driver would wait for the turn once more.
     if (!wizard.HasEnded() && !wizard.Popup() && wizard.CurrentPage() == page &&
@@ -224,7 +249,7 @@ void GoOnUntil(WizardDriver& wizard, WizardPageId goal, const Scenario& scenario
         }
         if (const HWND popup = wizard.Popup(); popup && IsWindowVisible(GetDlgItem(popup, IDYES)))
         {
-            AnswerPopup(wizard, popup, report);
+            AnswerPopup(wizard, popup, scenario, report);
         }
         else if (!popup && page && page != WizardPageId::Finish &&
                  std::ranges::count(report.pages, page) < kMostTriesPerPage)
@@ -273,7 +298,7 @@ RunReport PlayWizard(WizardDriver& wizard, const Scenario& scenario)
         }
         if (const HWND popup = wizard.Popup())
         {
-            AnswerPopup(wizard, popup, report);
+            AnswerPopup(wizard, popup, scenario, report);
         }
         else if (const auto page = wizard.CurrentPage())
         {

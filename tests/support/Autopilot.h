@@ -4,6 +4,14 @@
 #include "standins/installer/Scenario.h"
 #include "tests/support/WizardDriver.h"
 
+// A confirmation page as the user last saw it before pressing Next.
+struct Confirmation
+{
+    WizardPageId page;
+    std::wstring summary; // the work that it will do
+    std::wstring notice;  // empty when it shows none
+};
+
 struct RunReport
 {
     // The finish page was reached, and says that all went well.
@@ -12,7 +20,8 @@ struct RunReport
     std::vector<WizardPageId> pages;
     std::vector<std::wstring> messages;
     std::vector<std::wstring> questions; // those of the messages that asked yes or no
-    std::wstring title;                  // of the finish page; both are empty when it was not reached
+    std::vector<Confirmation> confirmations;
+    std::wstring title; // of the finish page; both are empty when it was not reached
     std::wstring summary;
     DWORD exitCode = 0;
 };
@@ -28,7 +37,8 @@ struct ScenarioValue
 // The scenario of that name, with the values set.
 [[nodiscard]] Scenario LoadScenario(const std::wstring& name, std::initializer_list<ScenarioValue> values);
 
-// Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any. `before` is
+// Types the scenario's secrets, and makes the choices of its [choices] section where a page offers any; with
+// close-files = yes, the user closes the files on the secure drives when told that one is in use. `before` is
 // called before each start of the wizard, and puts back what the run starts from.
 [[nodiscard]] RunReport PlayWizard(const Scenario& scenario, const std::wstring& switches = {},
                                    const std::function<void()>& before = {});

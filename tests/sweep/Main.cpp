@@ -40,8 +40,11 @@ public:
                  m_usual.Succeeded() ? Judge(m_story, m_usual, m_usual, GetChange()) : Texts{Outcome(m_usual)});
 
         Kill(journal);
+        KillInUndo(journal);
         Sweep(L"once", false);
         Sweep(L"from-then-on", true);
+        FailEachTime(journal);
+        FailRollbackHalfWay(journal);
         return m_sound;
     }
 
@@ -105,6 +108,14 @@ private:
         return failed != journal.end() ? *failed : L"not met";
     }
 
+    [[nodiscard]] static std::optional<std::wstring> KilledCall()
+    {
+        const Texts journal = ReadJournal();
+        const auto killed =
+            std::ranges::find_if(journal, [](const std::wstring& line) { return line.ends_with(L" -> killed"); });
+        return killed != journal.end() ? std::optional(*killed) : std::nullopt;
+    }
+
     // False once the run ends without meeting the fault.
     bool Try(const std::wstring& how, const Fault& fault)
     {
@@ -117,15 +128,21 @@ private:
             met = Fault::WasMet();
             Fault::Disarm();
             std::optional<World> killed;
-            if (fault.killsProcess)
+            if (const std::optional<std::wstring> killedCall = KilledCall())
             {
                 // The user starts the wizard again, to do what was cut short.
-                failed = FailedCall();
+                failed = killedCall;
+                m_killedJournal = ReadJournal();
                 killed = World::Read();
                 ClearJournal();
                 run = PlayWizard(m_story.scenario, m_story.switches);
             }
-            complaints = Judge(m_story, run, m_usual, GetChange(std::move(killed)), fault.killsProcess);
+            else if (fault.killsLater)
+            {
+                // The run ended before that call: its fault alone is a point of its own.
+                return false;
+            }
+            complaints = Judge(m_story, run, m_usual, GetChange(killed), killed.has_value(), fault.rollbackKeeps);
         }
         catch (const std::exception& error)
         {
@@ -144,6 +161,9 @@ private:
         }
     }
 
+    // Whether this share plays the point of that number, counted from 1.
+    [[nodiscard]] bool IsMine(DWORD point) const { return point % m_shares == m_share % m_shares; }
+
     // The confirmation pages make their calls inside transactions.
     void Kill(const Texts& journal)
     {
@@ -151,7 +171,7 @@ private:
         for (DWORD nth = 1; nth <= journal.size(); ++nth)
         {
             depth += journal[nth - 1].starts_with(L"Root.Begin");
-            if (depth > 0 && nth % m_shares == m_share % m_shares)
+            if (depth > 0 && IsMine(nth))
             {
                 if (Try(L"killed", {.nth = nth, .killsProcess = true}))
                 {
@@ -159,6 +179,85 @@ private:
                 }
             }
             depth -= journal[nth - 1].starts_with(L"Root.Commit");
+        }
+    }
+
+    // How many transactions are committed.
+    [[nodiscard]] static DWORD CountCommits(const Texts& journal)
+    {
+        return static_cast<DWORD>(std::ranges::count_if(
+            journal, [](const std::wstring& line) { return line.starts_with(L"Root.CommitTransaction"); }));
+    }
+
+    // Whether the last killed run began another transaction after the failed commit.
+    [[nodiscard]] bool KilledInAnotherTry() const
+    {
+        const auto failed = std::ranges::find_if(
+            m_killedJournal, [](const std::wstring& line) { return line.starts_with(L"Root.CommitTransaction -> "); });
+        return std::any_of(failed, m_killedJournal.end(),
+                           [](const std::wstring& line) { return line.starts_with(L"Root.Begin"); });
+    }
+
+    // Where a commit fails, the wizard rolls back and undoes what it did outside the provider; the process may end at
+    // any call of that, until the user tries again or the wizard ends. Each share finds by itself where that is.
+    void KillInUndo(const Texts& journal)
+    {
+        for (DWORD commit = 1; commit <= CountCommits(journal); ++commit)
+        {
+            for (DWORD later = 1;; ++later)
+            {
+                if (IsMine(commit + later))
+                {
+                    if (!Try(Format(L"killed %d calls after the failed commit", later),
+                             {.call = L"Root.CommitTransaction", .nth = commit, .killsLater = later}))
+                    {
+                        break;
+                    }
+                    Count(L"killed-in-undo");
+                    if (KilledInAnotherTry())
+                    {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // A rollback that fails half-way keeps what its transaction did, and the wizard must have put back what the key
+    // needs before it.
+    void FailRollbackHalfWay(const Texts& journal)
+    {
+        for (DWORD commit = 1; commit <= CountCommits(journal); ++commit)
+        {
+            if (IsMine(commit) && Try(L"the rollback kept all after the failed commit",
+                                      {.call = L"Root.CommitTransaction", .nth = commit, .rollbackKeeps = true}))
+            {
+                Count(L"rollback-half-way");
+            }
+        }
+    }
+
+    // One call fails each time it is made, and all others work: the commit among them.
+    void FailEachTime(const Texts& journal)
+    {
+        Texts calls;
+        int depth = 0;
+        for (const std::wstring& line : journal)
+        {
+            depth += line.starts_with(L"Root.Begin");
+            const std::wstring call = line.substr(0, line.find(L" -> "));
+            if (depth > 0 && std::ranges::count(calls, call) == 0)
+            {
+                calls.push_back(call);
+            }
+            depth -= line.starts_with(L"Root.Commit");
+        }
+        for (DWORD point = 1; point <= calls.size(); ++point)
+        {
+            if (IsMine(point) && Try(L"each time: " + calls[point - 1], {.call = calls[point - 1], .fromThenOn = true}))
+            {
+                Count(L"each-time");
+            }
         }
     }
 
@@ -185,6 +284,7 @@ private:
     RunReport m_usual;
     World m_usualWorld;
     bool m_sound = true;
+    Texts m_killedJournal; // of the last run that was killed
 };
 } // namespace
 

@@ -49,6 +49,7 @@ struct Story
 [[nodiscard]] std::vector<Story> Stories();
 
 // All that is wrong with how a run ended, in words. `usual` is the same run without a fault. A run after one that was
-// killed need not finish what that one began, but what it keeps must be whole and on its finish page.
+// killed need not finish what that one began, but what it keeps must be whole and on its finish page. Where a rollback
+// kept what its transaction did, the key must still open as it did before.
 [[nodiscard]] std::vector<std::wstring> Judge(const Story& story, const RunReport& run, const RunReport& usual,
-                                              const Change& change, bool afterKill = false);
+                                              const Change& change, bool afterKill = false, bool rollbackKept = false);

@@ -2,6 +2,7 @@
 
 #include "platform/files/EncryptedFolder.h"
 #include "resource/Common.h"
+#include "resource/Devices.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/UserKey.h"
@@ -16,6 +17,22 @@
 namespace
 {
 constexpr std::array kDevices{kSmartCard, kBiometric};
+
+bool IsFailed(const std::wstring& call)
+{
+    return Contains(call, L" -> ");
+}
+
+bool HasFailed(std::initializer_list<std::wstring_view> calls)
+{
+    return std::ranges::any_of(Calls(calls), IsFailed);
+}
+
+// After a killed run, what the run after it has changed by itself.
+Change OwnPart(const Change& change)
+{
+    return change.killed ? Change{*change.killed, change.after, change.usual, std::nullopt} : change;
+}
 
 std::vector<DeviceRecord> RecordsOf(const World& world, const Device& device)
 {
@@ -177,6 +194,118 @@ Texts JudgeDevice(const Story& story, const Change& change)
     return complaints;
 }
 
+bool OpensKeyOn(const World& world, const Device& device)
+{
+    return std::ranges::any_of(RecordsOf(world, device),
+                               [&](const DeviceRecord& record) { return OpensKey(world.provider, record); });
+}
+
+// Whether the user was asked to give up an entry of their own, to make room on a full device.
+bool AskedToGiveUp(const RunReport& run)
+{
+    const std::wstring question = LoadText(IDS_DEVICE_FULL_QUESTION);
+    return std::ranges::any_of(run.questions, [&](const std::wstring& asked) {
+        return Contains(asked, question.substr(0, question.find(L'\n')));
+    });
+}
+
+// Every record that was on a device before the run is there after it, whether it opens the key or not, and whoever's
+// it is: only the user gives one up, one of their own to make room, or by leaving the device as the story chose. A
+// device that opened the key, and opens it when all goes well, still opens it.
+Texts JudgeRecordsKept(const RunReport& run, const RunReport& usual, const Change& change)
+{
+    Texts complaints;
+    const std::wstring user = change.before.provider.Text(ProviderKey::Device(DeviceProperty::GroupId));
+    const bool gaveUp = AskedToGiveUp(run) || (change.killed && AskedToGiveUp(usual));
+    for (const Device& device : kDevices)
+    {
+        const auto isOn = [](const World& world, const Device& on, const DeviceRecord& record) {
+            return std::ranges::count(RecordsOf(world, on), record.id, &DeviceRecord::id) != 0;
+        };
+        std::vector<DeviceRecord> lost = RecordsOf(change.before, device);
+        std::erase_if(lost, [&](const DeviceRecord& record) {
+            return isOn(change.after, device, record) || !isOn(change.usual, device, record);
+        });
+        std::vector<DeviceRecord> own = RecordsOf(change.before, device);
+        std::erase_if(own, [&](const DeviceRecord& record) {
+            return isOn(change.after, device, record) || record.group != user;
+        });
+        if (gaveUp && own.size() <= 1 &&
+            std::ranges::all_of(lost, [&](const auto& record) { return std::ranges::count(own, record) != 0; }))
+        {
+            lost.clear();
+        }
+        for (const DeviceRecord& record : lost)
+        {
+            complaints.push_back(Format(L"the record %s that was on the %s is gone", record.id, device.name));
+        }
+        if (OpensKeyOn(change.before, device) && OpensKeyOn(change.usual, device) && !OpensKeyOn(change.after, device))
+        {
+            complaints.push_back(Format(L"the %s no longer opens the key", device.name));
+        }
+    }
+    return complaints;
+}
+
+// Whether the key still opens with a secret of the story that opened it before the run, or with a device that opened
+// it before or was chosen for it. A passphrase that opens only beside the new device is no use without it.
+bool OpensAsBefore(const Story& story, const Change& change)
+{
+    const Values& before = change.before.provider;
+    const Values& after = change.after.provider;
+    return std::ranges::any_of(story.secrets,
+                               [&](const std::wstring& name) {
+                                   const std::wstring secret = story.scenario.Secret(name);
+                                   return IsKeySecret(before, secret) && IsKeySecret(after, secret);
+                               }) ||
+           std::ranges::any_of(kDevices, [&](const Device& device) {
+               return (OpensKeyOn(change.before, device) || OpensKeyOn(change.usual, device)) &&
+                      OpensKeyOn(change.after, device);
+           });
+}
+
+// Where a rollback failed half-way and kept what its transaction did, the wizard had put back the secret that opened
+// the key before.
+Texts JudgeKeptRollback(const Story& story, const Change& change, bool rollbackKept)
+{
+    return !rollbackKept || !change.before.provider.contains(ProviderKey::KeyVerifier) || OpensAsBefore(story, change)
+               ? Texts{}
+               : Texts{L"after a rollback that kept its work, nothing opens the key as before"};
+}
+
+// After a killed run, every drive has the current certificate: it was there before, and the certificate has not
+// changed or the drive has been handed the new one; or the killed run made it, with the certificate that the run
+// without a fault leaves current.
+Texts JudgeDrivesAfterKill(const Change& change)
+{
+    if (!change.killed)
+    {
+        return {};
+    }
+    const Values& before = change.before.provider;
+    const Values& after = change.after.provider;
+    const std::wstring current = ProviderKey::CertificateFor(CertUsage::Current);
+    Texts complaints;
+    for (const std::wstring& letter : ListDrives(change.killed->provider))
+    {
+        if (!after.contains(ProviderKey::Drive(letter)) || HasDriveMark(after, letter, DriveMark::Foreign) ||
+            HasDriveMark(after, letter, DriveMark::TakenOver))
+        {
+            continue;
+        }
+        const bool withCurrent =
+            before.contains(ProviderKey::Drive(letter))
+                ? before.Text(current) == after.Text(current)
+                : AssignedLabel(after, CertUsage::Current) == AssignedLabel(change.usual.provider, CertUsage::Current);
+        if (!withCurrent)
+        {
+            complaints.push_back(Format(L"after a killed run, the drive %s has not got the current certificate (%s)",
+                                        letter, AssignedLabel(after, CertUsage::Current)));
+        }
+    }
+    return complaints;
+}
+
 // A drive is whole with its certificate: one that the run made goes with the certificate that the run without a fault
 // leaves current, which has its key and has not expired. No run makes more drives than that one does.
 Texts JudgeDrives(const Change& change)
@@ -247,16 +376,20 @@ Texts JudgeEmail(const Change& change)
                 Format(L"the e-mail settings \"%s\" name a certificate that e-mail has not got", settings.name));
         }
     }
-    const std::set<std::wstring> assignedBefore = MailCertificates(change.before.provider, MailUsage::SignAndEncrypt);
-    for (const std::wstring& thumbprint : MailCertificates(change.after.provider, MailUsage::SignAndEncrypt))
+    // Published in the address list, too.
+    for (const LONG usage : {MailUsage::SignAndEncrypt, MailUsage::Publish})
     {
-        const auto names = [&](const MailSettings& settings) {
-            return settings.encrypt == thumbprint || settings.sign == thumbprint;
-        };
-        if (!assignedBefore.contains(thumbprint) && std::ranges::none_of(after, names))
+        const std::set<std::wstring> assignedBefore = MailCertificates(change.before.provider, usage);
+        for (const std::wstring& thumbprint : MailCertificates(change.after.provider, usage))
         {
-            complaints.push_back(L"e-mail has a new certificate that no settings use: " +
-                                 LabelOf(change.after.provider, thumbprint));
+            const auto names = [&](const MailSettings& settings) {
+                return settings.encrypt == thumbprint || settings.sign == thumbprint;
+            };
+            if (!assignedBefore.contains(thumbprint) && std::ranges::none_of(after, names))
+            {
+                complaints.push_back(Format(L"e-mail has a new certificate that no settings use, for usage %d: %s",
+                                            usage, LabelOf(change.after.provider, thumbprint)));
+            }
         }
     }
     return complaints;
@@ -360,17 +493,50 @@ std::wstring DonePart(const RunReport& run)
     return done;
 }
 
+// Whether the finish page has that line among what the wizard could not undo.
+bool NamesLeft(const RunReport& run, UINT line)
+{
+    const size_t heading = run.summary.find(LoadText(IDS_LEFT_BEHIND));
+    return heading != std::wstring::npos && run.summary.find(LineStart(line), heading) != std::wstring::npos;
+}
+
 // Whether the finish page names this among what the wizard could not undo.
 bool NamesLeftOver(const RunReport& run, UINT leftOver)
 {
-    const size_t heading = run.summary.find(LoadText(IDS_LEFT_BEHIND));
-    const auto names = [&](UINT line) {
-        return heading != std::wstring::npos && run.summary.find(LineStart(line), heading) != std::wstring::npos;
-    };
     // A drive that the wizard could not look for is named as one that may be there, and a record that the key may
     // still need as one that was kept.
-    return names(leftOver) || (leftOver == IDS_LEFT_SECURE_DRIVE && names(IDS_LEFT_SECURE_DRIVE_PERHAPS)) ||
-           (leftOver == IDS_LEFT_DEVICE_RECORD && names(IDS_LEFT_DEVICE_RECORD_KEPT));
+    return NamesLeft(run, leftOver) ||
+           (leftOver == IDS_LEFT_SECURE_DRIVE && NamesLeft(run, IDS_LEFT_SECURE_DRIVE_PERHAPS)) ||
+           (leftOver == IDS_LEFT_DEVICE_RECORD && NamesLeft(run, IDS_LEFT_DEVICE_RECORD_KEPT));
+}
+
+bool LeftRecord(const Change& change)
+{
+    return std::ranges::any_of(
+        kDevices, [&](const Device& device) { return !AddedRecords(change.before, change.after, device).empty(); });
+}
+
+bool LeftFolder(const Change& change)
+{
+    return (change.after.hasFolder && !change.before.hasFolder) ||
+           (change.after.hasShortcut && !change.before.hasShortcut);
+}
+
+// Each line of what the wizard could not undo is true.
+Texts JudgeLeftLines(const RunReport& run, const Change& change)
+{
+    Texts complaints;
+    for (const auto& [line, isLeft] :
+         {std::pair{IDS_LEFT_DEVICE_RECORD, LeftRecord(change)},
+          std::pair{IDS_LEFT_DEVICE_RECORD_KEPT, LeftRecord(change)}, std::pair{IDS_LEFT_FOLDER, LeftFolder(change)},
+          std::pair{IDS_LEFT_SECURE_DRIVE, !AddedDrives(change.before, change.after).empty()}})
+    {
+        if (NamesLeft(run, line) && !isLeft)
+        {
+            complaints.push_back(L"names as left behind what is not there: " + LineStart(line));
+        }
+    }
+    return complaints;
 }
 
 // The features that the finish page names as not set up, less the drives that were not moved.
@@ -413,6 +579,14 @@ bool NamesFailure(const RunReport& run, const RunReport& usual, const Feature& f
                                 [&](const std::wstring& warning) { return Contains(warning, line); }));
 }
 
+// The user closed the wizard before its finish page.
+bool GaveUp(const RunReport& run)
+{
+    const bool gaveUp = std::ranges::any_of(
+        run.questions, [](const std::wstring& question) { return Contains(question, LoadText(IDS_CANCEL_QUESTION)); });
+    return run.title.empty() && gaveUp;
+}
+
 // A user who gives up before the page that carries the work out knows that it has not been done.
 bool GaveUpBeforeWork(const RunReport& run)
 {
@@ -420,9 +594,7 @@ bool GaveUpBeforeWork(const RunReport& run)
     const bool askedForWork = std::ranges::any_of(run.pages, [](WizardPageId page) {
         return page == ConfirmUserKey || page == WriteAdditional || page == ConfirmFeatures;
     });
-    const bool gaveUp = std::ranges::any_of(
-        run.questions, [](const std::wstring& question) { return Contains(question, LoadText(IDS_CANCEL_QUESTION)); });
-    return run.title.empty() && gaveUp && !askedForWork;
+    return GaveUp(run) && !askedForWork;
 }
 
 // No feature of the story has changed.
@@ -434,28 +606,72 @@ bool KeptNothing(const Story& story, const Change& change)
     });
 }
 
-// The finish page names each feature that was kept, and only those. A failure forgives an unmet goal of a feature only
-// where it names that feature, or where the run kept nothing and named no feature at all; and what it names as failed
-// is undone.
+// The lines of the key, the reset file, the backup card and the synchronization, which tell of work that is done
+// once, as this very run has done it.
+bool IsOwnWork(UINT claim)
+{
+    return claim == IDS_KEY_CREATED || claim == IDS_RESET_ENABLED || claim == IDS_BACKUP_TOKEN_WRITTEN ||
+           claim == IDS_DEVICE_SYNCHRONIZED;
+}
+
+// Whether the run has done what the line says, beyond that it is so.
+bool IsDone(UINT claim, const Story& story, const Change& change)
+{
+    if (!IsTrue(claim, story, change))
+    {
+        return false;
+    }
+    switch (claim)
+    {
+    case IDS_BACKUP_TOKEN_WRITTEN:
+        return std::ranges::any_of(kDevices, [&](const Device& device) {
+            return std::ranges::any_of(
+                AddedRecords(change.before, change.after, device),
+                [&](const DeviceRecord& record) { return OpensKey(change.after.provider, record); });
+        });
+    case IDS_DEVICE_SYNCHRONIZED:
+        return change.before.provider.Number(ProviderKey::Value(ProviderValue::PendingChange)) != PendingChange::None;
+    default:
+        return true;
+    }
+}
+
+// The finish page names each feature that was kept, and only those, and the lines of the key, the reset file, the
+// backup card and the synchronization where the run did that work. A failure forgives an unmet goal of a feature only
+// where it names that feature, or where the user never reached the feature page, and the run kept nothing and named no
+// feature at all; and what it names as failed is undone.
 Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport& usual, const Change& change,
                       bool afterKill)
 {
     const bool wasTold =
         (!run.title.empty() && !run.Succeeded()) || !Warnings(run, usual).empty() || GaveUpBeforeWork(run);
-    const bool toldOfAll = GaveUpBeforeWork(run) || (wasTold && FailedPart(run).empty() && KeptNothing(story, change));
+    // The finish page names each feature that the user chose on the feature page, though nothing was kept. A user who
+    // was told of a failure and closed the wizard sees no finish page.
+    const bool choseFeatures = std::ranges::count(run.pages, WizardPageId::Features) != 0 && !GaveUp(run);
+    const bool toldOfAll =
+        GaveUpBeforeWork(run) || (!choseFeatures && wasTold && FailedPart(run).empty() && KeptNothing(story, change));
+    // After a killed run, what this run has done itself.
+    const Change own = OwnPart(change);
+    const bool undoFailed = HasFailed({L"Device.Remove", L"Root.RollbackTransaction"});
+    // After a failed rollback the wizard cannot know what the provider has kept.
+    const bool rollbackFailed = HasFailed({L"Root.RollbackTransaction"});
     Texts complaints;
     for (const UINT goal : story.goals)
     {
         const Feature* feature = FindFeature(goal);
         const bool failureNamed = feature && NamesFailure(run, usual, *feature);
-        const bool toldWhatIsLeft = feature && feature->leftOver && NamesLeftOver(run, feature->leftOver);
-        if (failureNamed && feature->isChanged(story, change) && !toldWhatIsLeft)
+        // A device's record is left only where its removal, or the rollback, failed; a drive cannot be removed.
+        const bool toldWhatIsLeft = feature && feature->leftOver && NamesLeftOver(run, feature->leftOver) &&
+                                    (feature->leftOver != IDS_LEFT_DEVICE_RECORD || undoFailed);
+        if (failureNamed && feature->isChanged(story, change) && !toldWhatIsLeft && !rollbackFailed)
         {
             complaints.push_back(L"says that it could not set up, and yet changed: " + LineStart(goal));
         }
-        if (IsTrue(goal, story, change))
+        const Change& judged = IsOwnWork(goal) ? own : change;
+        if (IsTrue(goal, story, judged))
         {
-            if (feature && !Claims(run, goal))
+            if (!rollbackFailed && (feature || (IsOwnWork(goal) && !GaveUp(run) && IsDone(goal, story, judged))) &&
+                !Claims(run, goal))
             {
                 complaints.push_back(L"done, and the finish page does not say so: " + LineStart(goal));
             }
@@ -467,6 +683,59 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
         else if (!afterKill && !(feature ? failureNamed || toldOfAll : wasTold))
         {
             complaints.push_back(L"not done, and nothing told: " + LineStart(goal));
+        }
+    }
+    return complaints;
+}
+
+// The confirmation page tells of the drives where the certificate that they follow changes, and, once the work has
+// gone well, only there. What the run set up was on its summary.
+Texts JudgeConfirmation(const Story& story, const RunReport& run, const Change& change)
+{
+    std::wstring notices;
+    std::wstring summaries;
+    for (const Confirmation& page : run.confirmations)
+    {
+        if (page.page == WizardPageId::ConfirmFeatures)
+        {
+            notices += page.notice + kLineBreak;
+            summaries += page.summary + kLineBreak;
+        }
+    }
+    if (summaries.empty())
+    {
+        return {};
+    }
+    Texts complaints;
+    const Values& before = change.before.provider;
+    const Values& after = change.after.provider;
+    const bool hadFollowers = std::ranges::any_of(ListDrives(before), [&](const std::wstring& letter) {
+        return !HasDriveMark(before, letter, DriveMark::Foreign);
+    });
+    const std::wstring current = ProviderKey::CertificateFor(CertUsage::Current);
+    // A drive that a killed run left without a certificate is given one, which changes nothing that it had.
+    const bool changed = !before.Text(current).empty() && before.Text(current) != after.Text(current);
+    const bool toldOfDrives = Contains(notices, LoadText(IDS_SECURE_DRIVES_NOTICE));
+    if (changed && hadFollowers && !toldOfDrives)
+    {
+        complaints.push_back(L"the certificate of the drives changed, and the confirmation page did not tell of them");
+    }
+    if (toldOfDrives && run.Succeeded() && !(changed && hadFollowers))
+    {
+        complaints.push_back(L"the confirmation page told of the drives, and their certificate did not change");
+    }
+    const std::map<UINT, std::vector<UINT>> announced{
+        {IDS_DONE_SECURE_EMAIL, {IDS_WILL_SET_UP_EMAIL}},
+        {IDS_DONE_ENCRYPTED_FOLDER, {IDS_WILL_SET_UP_FOLDER}},
+        {IDS_DEVICE_LINE, {IDS_WILL_USE_SMART_CARD, IDS_WILL_USE_DEVICE, IDS_WILL_USE_PASSWORD}}};
+    for (const UINT goal : story.goals)
+    {
+        const auto lines = announced.find(goal);
+        const Feature* feature = FindFeature(goal);
+        if (lines != announced.end() && Claims(run, goal) && feature && feature->isChanged(story, change) &&
+            std::ranges::none_of(lines->second, [&](UINT line) { return Contains(summaries, LoadText(line)); }))
+        {
+            complaints.push_back(L"set up what the confirmation page did not name: " + LineStart(goal));
         }
     }
     return complaints;
@@ -491,16 +760,6 @@ Texts JudgeDrivesNotMoved(const RunReport& run, const Change& change)
         }
     }
     return complaints;
-}
-
-bool IsFailed(const std::wstring& call)
-{
-    return Contains(call, L" -> ");
-}
-
-bool HasFailed(std::initializer_list<std::wstring_view> calls)
-{
-    return std::ranges::any_of(Calls(calls), IsFailed);
 }
 
 // What cannot be ended or taken back, because that very call fails, is not held against the wizard, as long as the
@@ -561,32 +820,74 @@ bool Change::Touches(const std::wstring& prefix) const
     return part(before.provider) != part(after.provider);
 }
 
-// What the wizard could not undo, because the very call that undoes it failed or the component has none, is not held
-// against it where the finish page names it.
-Texts Unless(bool toldOfIt, Texts complaints, std::initializer_list<std::wstring_view> leftOvers)
+namespace
 {
-    if (toldOfIt)
-    {
-        std::erase_if(complaints, [&](const std::wstring& complaint) {
-            return std::ranges::any_of(
-                leftOvers, [&](std::wstring_view leftOver) { return Contains(complaint, std::wstring(leftOver)); });
-        });
-    }
+// The complaints, less those that hold one of the texts.
+Texts Except(Texts complaints, std::initializer_list<std::wstring_view> texts)
+{
+    std::erase_if(complaints, [&](const std::wstring& complaint) {
+        return std::ranges::any_of(texts,
+                                   [&](std::wstring_view text) { return Contains(complaint, std::wstring(text)); });
+    });
     return complaints;
 }
 
-Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change, bool afterKill)
+// What the wizard could not undo is forgiven where the journal shows why: the removal of a device's record failed, or
+// the rollback did; a drive, which the component cannot remove, where the work was taken back. The finish page must
+// then name it.
+Texts JudgeUndone(const Story& story, const RunReport& run, const Change& change)
 {
-    const Texts device = Unless(NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD), JudgeDevice(story, change),
-                                {L"does not open the key", L"authentication is left half done"});
-    const Texts drives =
-        Unless(NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE), JudgeDrives(change), {L"was made without its certificate"});
+    Texts complaints;
+    Texts device = JudgeDevice(story, change);
+    if (HasFailed({L"Device.Remove", L"Root.RollbackTransaction"}))
+    {
+        device = Except(device, {L"does not open the key", L"authentication is left half done"});
+        if (LeftRecord(change) && !NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD))
+        {
+            complaints.push_back(L"a record is left on a device, and the finish page does not say so");
+        }
+    }
+    Texts drives = JudgeDrives(change);
+    const bool takenBack = !Calls({L"Root.RollbackTransaction"}).empty() || HasFailed({L"Root.CommitTransaction"});
+    const auto isLeft = [](const std::wstring& complaint) {
+        return Contains(complaint, L"was made without its certificate");
+    };
+    if (takenBack && std::ranges::any_of(drives, isLeft))
+    {
+        drives = Except(drives, {L"was made without its certificate"});
+        if (!NamesLeftOver(run, IDS_LEFT_SECURE_DRIVE))
+        {
+            complaints.push_back(L"a drive is left without its certificate, and the finish page does not say so");
+        }
+    }
+    std::ranges::copy(device, std::back_inserter(complaints));
+    std::ranges::copy(drives, std::back_inserter(complaints));
+    return complaints;
+}
+} // namespace
+
+Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, const Change& change, bool afterKill,
+            bool rollbackKept)
+{
+    const bool rollbackFailed = HasFailed({L"Root.RollbackTransaction"});
     Texts complaints;
     for (const Texts& found :
-         {JudgeKey(story, change), device, drives, JudgeFolder(change), JudgeEmail(change), JudgeLeftovers(run),
-          JudgeFinishPage(story, run, usual, change, afterKill), JudgeDrivesNotMoved(run, change)})
+         {JudgeKey(story, change), JudgeUndone(story, run, change), JudgeRecordsKept(run, usual, change),
+          JudgeKeptRollback(story, change, rollbackKept && rollbackFailed), JudgeDrivesAfterKill(change),
+          JudgeFolder(change), JudgeEmail(change), JudgeLeftovers(run),
+          JudgeFinishPage(story, run, usual, change, afterKill), JudgeLeftLines(run, change),
+          JudgeConfirmation(story, run, OwnPart(change)), JudgeDrivesNotMoved(run, change)})
     {
         std::ranges::copy(found, std::back_inserter(complaints));
+    }
+    // A failed rollback may have kept the provider's half of a change of device, beside the old secret.
+    if (rollbackFailed)
+    {
+        complaints = Except(complaints, {L"is left half done"});
+        if (OpensAsBefore(story, change))
+        {
+            complaints = Except(complaints, {L"the key opens with a record that the user's device lacks"});
+        }
     }
 
     // An exception's code has the error severity and no facility; abort() ends with 3.
