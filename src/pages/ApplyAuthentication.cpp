@@ -47,12 +47,27 @@ bool CConfirmFeaturePage::Synchronize()
     switch (change)
     {
     case PendingChange::NewDevice:
-        return ConfirmRoomOnDevice() && data.RemoveKeysRecordFromModule() && CopyRecordToDevice() && markDone();
+        return ConfirmRoomOnDevice() && ReplaceKeysRecord() && markDone();
     case PendingChange::NewSecret:
         return (!data.HasNewModuleSecret() || ChangeKeySecret()) && markDone();
     default:
         return true;
     }
+}
+
+// A copy that takes the place of the key's record, which was on the device before, is no undo's to remove.
+bool CConfirmFeaturePage::ReplaceKeysRecord()
+{
+    bool replaced = false;
+    if (!Data().RemoveKeysRecordFromModule(replaced) || !CopyRecordToDevice())
+    {
+        return false;
+    }
+    if (replaced)
+    {
+        Data().LeaveNewRecord();
+    }
+    return true;
 }
 
 bool CConfirmFeaturePage::ChangeKeySecret()

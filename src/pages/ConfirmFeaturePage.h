@@ -61,6 +61,7 @@ private:
     [[nodiscard]] bool ChangeToDevice();
     [[nodiscard]] bool ChangeToPassword();
     [[nodiscard]] bool Synchronize();
+    [[nodiscard]] bool ReplaceKeysRecord();
     [[nodiscard]] bool ChangeKeySecret();
 
     // --- The certificate and the folder (ApplyEncryption.cpp)

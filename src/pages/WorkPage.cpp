@@ -72,15 +72,13 @@ void CWorkPage::RemoveNewRecord(bool keyIsBack) const
         data.SettleNewRecord();
         return;
     }
-    bool isKeys = false;
-    // A key that is not back as it was may still need the record, and so may one that cannot be asked about it.
-    const bool mayBeNeeded = !keyIsBack || !data.IsKeysRecord(isKeys);
-    if (isKeys || (!mayBeNeeded && data.RemoveEnrolledRecord()))
+    // A key that is not back as it was may still need the record.
+    if (keyIsBack && data.RemoveEnrolledRecord())
     {
         data.SettleNewRecord();
         return;
     }
     // Its note stays, so that the next run on the device asks the provider again and takes the record away.
     data.LeaveNewRecord();
-    data.AddLeftBehind(LoadText(mayBeNeeded ? IDS_LEFT_DEVICE_RECORD_KEPT : IDS_LEFT_DEVICE_RECORD));
+    data.AddLeftBehind(LoadText(keyIsBack ? IDS_LEFT_DEVICE_RECORD : IDS_LEFT_DEVICE_RECORD_KEPT));
 }

@@ -26,7 +26,6 @@ protected:
     // Writes the record that the user has to a further device.
     [[nodiscard]] bool CopyRecordToDevice() const;
     // After a rollback: removes the record that the device was given in it, which now stands for nothing. That is only
-    // so once the key is back as it was before the work (keyIsBack) and does not name the record. One that stays is
-    // told on the finish page, unless the key names it.
+    // so once the key is back as it was before the work (keyIsBack). One that stays is told on the finish page.
     void RemoveNewRecord(bool keyIsBack) const;
 };

@@ -184,7 +184,7 @@ public:
     [[nodiscard]] bool GetModuleSecret();
     // A run that is ended before its commit may have written the key's record on a replacement device. The passphrase
     // has been proven by then, so the record is written again from the one given now.
-    [[nodiscard]] bool RemoveKeysRecordFromModule();
+    [[nodiscard]] bool RemoveKeysRecordFromModule(bool& removed);
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
     // Whether the module has written a record in work that is not settled yet.
@@ -195,8 +195,6 @@ public:
     [[nodiscard]] bool HasGivenUpRecord() const { return m_gaveUpRecord; }
     // Removes that record, for work that was rolled back. Queues nothing: what stays is for the finish page to tell.
     [[nodiscard]] bool RemoveEnrolledRecord();
-    // Whether the key, as the provider has it now, names the module's record.
-    [[nodiscard]] bool IsKeysRecord(bool& isKeys);
     // A run that is ended before its commit leaves the new record that it wrote, which opens nothing. So the module's
     // new record is noted just before it is written, until the commit; the next run on that device takes away a noted
     // record that the key does not name. Without a module these have nothing to do.

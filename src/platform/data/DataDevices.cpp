@@ -231,10 +231,15 @@ bool CData::SetModuleData()
     return !m_module || CheckModuleResult(m_module->SetRecordId(m_deviceRecordId), ErrorSourceSystem);
 }
 
-bool CData::RemoveKeysRecordFromModule()
+bool CData::RemoveKeysRecordFromModule(bool& removed)
 {
-    return !m_module ||
-           CheckModuleResult(ResultOf([this] { return m_module->RemoveRecord(m_deviceRecordId); }), ErrorSourceSystem);
+    removed = false;
+    return !m_module || CheckModuleResult(ResultOf([&] {
+                                              const HRESULT result = m_module->RemoveRecord(m_deviceRecordId);
+                                              removed = result == S_OK;
+                                              return result;
+                                          }),
+                                          ErrorSourceSystem);
 }
 
 bool CData::GetModuleSecret()
@@ -344,12 +349,6 @@ bool CData::RemoveNotedRecord(const std::wstring& id)
     bool isKeys = false;
     return IsKeysRecord(m_module->GetDeviceId(), id, isKeys) &&
            (isKeys || CheckModuleResult(ResultOf([&] { return m_module->RemoveRecord(id); }), ErrorSourceSystem));
-}
-
-bool CData::IsKeysRecord(bool& isKeys)
-{
-    isKeys = false;
-    return !m_module || IsKeysRecord(m_module->GetDeviceId(), m_module->GetRecordId(), isKeys);
 }
 
 // A user who had no key at the start, and has had none committed since, has no record. Otherwise the provider is asked
