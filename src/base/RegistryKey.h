@@ -14,6 +14,8 @@ constexpr const wchar_t* kCustomizationKey = L"Software\\Morvanta\\Quorvel\\GUI\
 constexpr const wchar_t* kVolatileDataKey = L"Software\\Morvanta\\Quorvel\\VolatileData";
 // In the user's own hive: for each device, the new record that a run wrote there and has not yet committed.
 constexpr const wchar_t* kUnsettledRecordsKey = L"Software\\Morvanta\\Quorvel\\GUI\\UnsettledRecords";
+// In the user's own hive: the secure drives that have not yet been handed over to the user's current certificate.
+constexpr const wchar_t* kDrivesToMoveKey = L"Software\\Morvanta\\Quorvel\\GUI\\DrivesToMove";
 
 // One open registry key. Nothing here throws: an operation answers false and leaves the reason in GetLastResult.
 class CRegistryKey

@@ -47,7 +47,7 @@ bool CConfirmFeaturePage::Synchronize()
     switch (change)
     {
     case PendingChange::NewDevice:
-        return ConfirmRoomOnDevice() && ReplaceKeysRecord() && markDone();
+        return ConfirmRoomOnDevice() && CopyKeysRecord() && markDone();
     case PendingChange::NewSecret:
         return (!data.HasNewModuleSecret() || ChangeKeySecret()) && markDone();
     default:
@@ -55,19 +55,13 @@ bool CConfirmFeaturePage::Synchronize()
     }
 }
 
-// A copy that takes the place of the key's record, which was on the device before, is no undo's to remove.
-bool CConfirmFeaturePage::ReplaceKeysRecord()
+// A run that was ended before its commit may have written the key's record on the device already, from the passphrase
+// that the provider had checked. That record stays as it is: to take it away and write it again would leave the device
+// without it where the writing fails.
+bool CConfirmFeaturePage::CopyKeysRecord()
 {
-    bool replaced = false;
-    if (!Data().RemoveKeysRecordFromModule(replaced) || !CopyRecordToDevice())
-    {
-        return false;
-    }
-    if (replaced)
-    {
-        Data().LeaveNewRecord();
-    }
-    return true;
+    bool holds = false;
+    return Data().DoesModuleHoldKeysRecord(holds) && (holds || CopyRecordToDevice());
 }
 
 bool CConfirmFeaturePage::ChangeKeySecret()

@@ -25,8 +25,19 @@ bool CConfirmFeaturePage::ApplyFeatures()
     m_driveMade = false;
     m_driveMaybeMade = false;
     const bool worked = RunGuarded([this] { return RunSteps(); });
-    if (IsWorthKeeping(worked) && transaction.Commit())
+    const bool worthKeeping = IsWorthKeeping(worked);
+    // Before the commit, so that a run ended at it leaves them to the next one.
+    const std::vector<std::wstring> notMoved = worthKeeping ? GetDrivesNotMoved() : std::vector<std::wstring>();
+    const std::set<std::wstring> behindBefore = m_drivesBehind;
+    if (worthKeeping)
     {
+        std::set<std::wstring> behind = m_drivesBehind;
+        behind.insert(notMoved.begin(), notMoved.end());
+        CData::NotePSDsToMove(behind);
+    }
+    if (worthKeeping && transaction.Commit())
+    {
+        NoteDrivesBehind(notMoved);
         Data().SetFeaturesDone(m_done);
         Data().SettleNewRecord();
         if (m_secretChanged)
@@ -37,9 +48,10 @@ bool CConfirmFeaturePage::ApplyFeatures()
         {
             Data().SetChangedAuthentication();
         }
-        Data().SetPSDsNotMoved(GetDrivesNotMoved());
+        Data().SetPSDsNotMoved(notMoved);
         return worked;
     }
+    CData::NotePSDsToMove(behindBefore);
 
     // Only what an earlier try has committed is left.
     TakeBack(transaction);

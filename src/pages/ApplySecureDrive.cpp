@@ -191,11 +191,18 @@ bool CConfirmFeaturePage::UpdateExistingDrives()
 std::vector<std::wstring> CConfirmFeaturePage::GetDrivesNotMoved() const
 {
     std::vector<std::wstring> drives =
-        m_driveMove.isDue ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
+        m_driveMove.isDue || !m_drivesBehind.empty() ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
     std::erase_if(drives, [this](const std::wstring& drive) {
         const bool isOwn =
             m_drivesBeforeOwn && std::ranges::find(*m_drivesBeforeOwn, drive) == m_drivesBeforeOwn->end();
-        return isOwn || m_driveMove.done.contains(drive);
+        return isOwn || m_driveMove.done.contains(drive) || (!m_driveMove.isDue && !m_drivesBehind.contains(drive));
     });
     return drives;
+}
+
+// A drive that is no longer listed, or no longer follows the certificate, drops out of the note.
+void CConfirmFeaturePage::NoteDrivesBehind(const std::vector<std::wstring>& notMoved)
+{
+    m_drivesBehind = {notMoved.begin(), notMoved.end()};
+    CData::NotePSDsToMove(m_drivesBehind);
 }

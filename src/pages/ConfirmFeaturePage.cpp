@@ -60,6 +60,7 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
     }
 
     m_certificateChanges = ReplacesCertificate();
+    m_drivesBehind = CData::ReadPSDsToMove();
     plan.updatesDrives = !GetDrivesToUpdate().empty();
 
     if (IsChosen(EnhancedAuth))
@@ -82,7 +83,14 @@ bool CConfirmFeaturePage::ReplacesCertificate()
         return false;
     }
     const bool keepsCurrent = !IsChosen(OwnCertificate) && data.IsCertOwnItemShown();
-    return keepsCurrent ? data.IsCurrentEFSCertificateDue() : data.GetEFSState();
+    HRESULT read = S_OK;
+    const bool replaces = keepsCurrent ? data.IsCurrentEFSCertificateDue(&read) : data.GetEFSState(&read);
+    // What the summary could not tell, such as whether the drives are handed over, the work must not rest on.
+    if (FAILED(read))
+    {
+        data.AddError({read, ErrorSourceProvider});
+    }
+    return replaces;
 }
 
 bool CConfirmFeaturePage::NeedsCertificate() const
@@ -92,7 +100,13 @@ bool CConfirmFeaturePage::NeedsCertificate() const
 
 std::vector<std::wstring> CConfirmFeaturePage::GetDrivesToUpdate() const
 {
-    return m_certificateChanges && !Data().HasErrors() ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
+    std::vector<std::wstring> drives =
+        !Data().HasErrors() ? GetDrivesFollowingCertificate() : std::vector<std::wstring>();
+    if (!m_certificateChanges)
+    {
+        std::erase_if(drives, [this](const std::wstring& drive) { return !m_drivesBehind.contains(drive); });
+    }
+    return drives;
 }
 
 std::vector<std::wstring> CConfirmFeaturePage::GetDrivesFollowingCertificate() const

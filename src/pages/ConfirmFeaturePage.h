@@ -61,7 +61,7 @@ private:
     [[nodiscard]] bool ChangeToDevice();
     [[nodiscard]] bool ChangeToPassword();
     [[nodiscard]] bool Synchronize();
-    [[nodiscard]] bool ReplaceKeysRecord();
+    [[nodiscard]] bool CopyKeysRecord();
     [[nodiscard]] bool ChangeKeySecret();
 
     // --- The certificate and the folder (ApplyEncryption.cpp)
@@ -90,8 +90,11 @@ private:
     // Tells the user of a failure: a later take-back tries again.
     void TakePasswordBack() const;
     [[nodiscard]] bool UpdateExistingDrives();
-    // Those that follow the certificate that was replaced, and have not been moved over to the new one.
+    // Those that follow the certificate that was replaced, or that an earlier change left behind, and have not been
+    // moved over to the current one.
     [[nodiscard]] std::vector<std::wstring> GetDrivesNotMoved() const;
+    // Notes the drives that stay behind the certificate, once the work is kept.
+    void NoteDrivesBehind(const std::vector<std::wstring>& notMoved);
 
     // --- Secure e-mail (ConfigureSecureEmail.cpp)
 
@@ -112,6 +115,8 @@ private:
         std::set<std::wstring> done;
     };
     DriveMove m_driveMove; // as far as it has been carried out, committed or not
+    // The drives that an earlier change of the certificate left behind it, as noted before the work began.
+    std::set<std::wstring> m_drivesBehind;
     // The drives listed before this wizard made one. One that it made has the new certificate from the start.
     std::optional<std::vector<std::wstring>> m_drivesBeforeOwn;
     CPsdUIThread* m_driveThread = nullptr; // while the drive's operation runs

@@ -174,21 +174,28 @@ void CFeaturePage::OnItemChanged(const NMLISTVIEW& change)
 
 NextResult CFeaturePage::OnNext()
 {
+    const auto keepChoices = [this] {
+        for (const WizardFeature feature : kFeatures)
+        {
+            Data().SetFeatureSelected(feature, m_chosen.Has(feature));
+        }
+    };
+    const bool hasChoices = ReadChoices();
     std::wstring requestUrl;
     if (Data().HasErrors() || !Data().GetCertificateRequestUrl(requestUrl))
     {
+        // The finish page names what the user chose as not set up.
+        keepChoices();
         return GoToLastPage();
     }
-    if (!ReadChoices())
+    if (!hasChoices)
     {
+        ShowMessage(LoadText(IDS_CHOOSE_A_FEATURE), SeverityWarning);
         return NextResult::Stay;
     }
 
     SwitchPages(!requestUrl.empty());
-    for (const WizardFeature feature : kFeatures)
-    {
-        Data().SetFeatureSelected(feature, m_chosen.Has(feature));
-    }
+    keepChoices();
     // The device page decides this anew, if the choice leads there.
     Data().SetSyncSecret(false);
     return NextResult::GoOn;
@@ -201,12 +208,7 @@ bool CFeaturePage::ReadChoices()
         m_chosen.Set(FeatureOf(row), !IsGreyed(row) && m_list.GetCheck(row));
     }
     // A new user has got a key, which is result enough.
-    if (m_chosen.Count() == 0 && !Sheet().HasPage(WizardPageId::NewUserPassword))
-    {
-        ShowMessage(LoadText(IDS_CHOOSE_A_FEATURE), SeverityWarning);
-        return false;
-    }
-    return true;
+    return m_chosen.Count() != 0 || Sheet().HasPage(WizardPageId::NewUserPassword);
 }
 
 void CFeaturePage::SwitchPages(bool canRequestCertificate)

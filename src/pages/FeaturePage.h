@@ -23,6 +23,7 @@ private:
     void ReadState(WizardFeature feature);
     void OnItemChanged(const NMLISTVIEW& change);
 
+    // Whether the user has chosen enough to go on.
     [[nodiscard]] bool ReadChoices();
     void SwitchPages(bool canRequestCertificate);
 

@@ -145,3 +145,38 @@ TEST_F(FinishWords, TellWhatToDoAboutADriveThatWasNotLoaded)
     EXPECT_FALSE(Mentions(report.summary, Lines({LoadText(IDS_DONE_ENCRYPTED_FOLDER),
                                                  FormatText(IDS_DONE_SECURE_DRIVE_WITH_NOTE, L"")})));
 }
+
+// A failure when Next is pressed on the feature page leaves what the user chose there undone, and the page names it.
+TEST_F(FinishWords, NameWhatWasChosenWhereTheFeaturePageCouldNotGoOn)
+{
+    Given(LoadScenario(L"password-user").Set(L"choices", L"features", L"drive, email"));
+    Fault{.call = L"System.GetPolicy 52"}.Arm(); // read on Next
+    const RunReport report = PlayWizard(GetScenario(), L"/CfgFeatures");
+    ASSERT_TRUE(Fault::WasMet());
+    EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FAILED_SECURE_DRIVE))) << Narrow(report.summary);
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DONE_SECURE_EMAIL))) << Narrow(report.summary);
+}
+
+// Where the summary cannot read the current certificate, it cannot tell whether the drives are to be handed over, and
+// no work rests on it.
+TEST_F(FinishWords, NameTheFailureOfASummaryThatCouldNotTellOfTheDrives)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+              .Set(L"choices", L"features", L"drive"));
+    WizardDriver wizard(L"/CfgFeatures");
+    GoOnUntil(wizard, WizardPageId::ConfirmFeatures, GetScenario());
+    wizard.Back();
+    Fault{.call = L"CertStore.GetCertificates 0x1"}.Arm();
+    wizard.Next();
+    wizard.ExpectPage(WizardPageId::ConfirmFeatures);
+    ASSERT_TRUE(Fault::WasMet());
+    wizard.Next();
+    wizard.ExpectPage(WizardPageId::Finish);
+    const std::wstring summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+    wizard.Finish();
+    EXPECT_TRUE(Mentions(summary, std::wstring(Trim(TextOfCode(E_FAIL))))) << Narrow(summary);
+    EXPECT_TRUE(Mentions(summary, LoadText(IDS_FAILED_SECURE_DRIVE))) << Narrow(summary);
+    EXPECT_EQ(Calls({L"PSD.SetPassword", L"CertStore.SetCertificateUsage"}), Texts{});
+}

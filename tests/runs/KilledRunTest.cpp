@@ -101,30 +101,42 @@ TEST_F(KilledRun, LeavesEachOfTwoCardsOfOneKindOneRecord)
     EXPECT_TRUE(LeftNothingOpen());
 }
 
-// A synchronization that was ended left the key's own record on the replacement card. The next one writes it afresh,
-// and fails at its commit: the card must still open the key.
+// A synchronization that was ended left the key's own record on the replacement card. The next one fails: the card
+// must still open the key.
 TEST_F(KilledRun, LeavesTheKeysRecordOnAReplacementCardWhoseNextSynchronizationFails)
 {
-    Given(Only(L"smart-card-user").Set(L"user", L"pending", L"new-device"));
-    const size_t before = kSmartCard.Records().size();
-    Fault{.call = L"Root.CommitTransaction", .killsProcess = true}.Arm();
-    std::ignore = PlayWizard(GetScenario(), L"/SyncSecret");
-    ASSERT_TRUE(Fault::WasMet());
-    ClearJournal();
-    ASSERT_EQ(kSmartCard.Records().size(), before + 1);
+    // The next run neither takes the record away nor writes it again, so a write that would fail cannot take it from
+    // the card.
+    for (const Fault& fault :
+         {Fault{.call = L"Root.CommitTransaction"}, Fault{.call = L"Device.Add"}, Fault{.call = L"Device.Remove"},
+          Fault{.call = L"System.SetValue 12", .fromThenOn = true}})
+    {
+        SCOPED_TRACE(Narrow(fault.call));
+        Given(Only(L"smart-card-user").Set(L"user", L"pending", L"new-device"));
+        const size_t before = kSmartCard.Records().size();
+        Fault{.call = L"Root.CommitTransaction", .killsProcess = true}.Arm();
+        std::ignore = PlayWizard(GetScenario(), L"/SyncSecret");
+        ASSERT_TRUE(Fault::WasMet());
+        ClearJournal();
+        ASSERT_EQ(kSmartCard.Records().size(), before + 1);
 
-    Fault{.call = L"Root.CommitTransaction"}.Arm();
-    const RunReport failed = PlayWizard(GetScenario(), L"/SyncSecret");
-    EXPECT_TRUE(Fault::WasMet());
-    EXPECT_FALSE(failed.Succeeded());
-    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
-    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
-    EXPECT_TRUE(LeftNothingOpen());
-
-    Fault::Disarm();
-    EXPECT_TRUE(PlayWizard(GetScenario(), L"/SyncSecret").Succeeded());
-    EXPECT_EQ(kSmartCard.Records().size(), before + 1);
-    EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+        fault.Arm();
+        const RunReport next = PlayWizard(GetScenario(), L"/SyncSecret");
+        const bool failed = Fault::WasMet();
+        Fault::Disarm();
+        EXPECT_NE(next.Succeeded(), failed);
+        EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+        EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+        EXPECT_EQ(Calls({L"Device.Add", L"Device.Remove"}), Texts{});
+        EXPECT_TRUE(LeftNothingOpen());
+        if (failed)
+        {
+            ClearJournal();
+            EXPECT_TRUE(PlayWizard(GetScenario(), L"/SyncSecret").Succeeded());
+            EXPECT_EQ(kSmartCard.Records().size(), before + 1);
+            EXPECT_TRUE(KeyOpensWithDevice(kSmartCard));
+        }
+    }
 }
 
 // A run that is ended before it begins to write the device's new record leaves no note of it, which no device could

@@ -1,3 +1,4 @@
+#include "base/RegistryKey.h"
 #include "resource/Finish.h"
 #include "resource/SecureDrive.h"
 #include "resource/UserKey.h"
@@ -6,6 +7,8 @@
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
 #include "toolkit/PropertySheet.h"
+
+#include <tuple>
 
 using enum WizardPageId;
 
@@ -233,6 +236,36 @@ TEST_F(DriveRun, TellsOfAnExistingDriveThatDoesNotTakeThePassword)
         EXPECT_EQ(namesAsNotMoved(L"R"), everyTime);
         EXPECT_FALSE(namesAsNotMoved(L"Q")) << Narrow(report.summary);
     }
+}
+
+// A drive that did not take the new certificate is handed it by the next run, though that one changes no certificate,
+// and then by no run after it.
+TEST_F(DriveRun, HandsTheNextRunADriveThatWasNotMoved)
+{
+    Given(UserWhoseCertificateIsReplaced().Set(L"drives", L"R", L"Taxes"));
+    Fault{.call = L"PSD.SetPassword R", .result = E_ACCESSDENIED}.Arm();
+    std::ignore = PlayWizard(GetScenario(), kCreateDrive);
+    ASSERT_TRUE(Fault::WasMet());
+    Fault::Disarm();
+    ASSERT_FALSE(HasDriveMark(ProviderStore().Read(), L"R", DriveMark::TakenOver));
+    // From now on the current certificate is kept while it can serve.
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kProductKey, L"CertOwnItem"), ERROR_SUCCESS);
+    const std::wstring current = ProviderStore().Read().Text(ProviderKey::CertificateFor(CertUsage::Current));
+
+    for (const bool isDue : {true, false})
+    {
+        SCOPED_TRACE(isDue ? "the next run" : "the run after it");
+        ClearJournal();
+        const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+        EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+        EXPECT_EQ(Calls({L"PSD.SetPassword R"}).size(), isDue ? 1U : 0U);
+        const bool notified = std::ranges::any_of(report.confirmations, [](const Confirmation& page) {
+            return Mentions(page.notice, LoadText(IDS_SECURE_DRIVES_NOTICE));
+        });
+        EXPECT_EQ(notified, isDue);
+        EXPECT_EQ(ProviderStore().Read().Text(ProviderKey::CertificateFor(CertUsage::Current)), current);
+    }
+    EXPECT_TRUE(HasDriveMark(ProviderStore().Read(), L"R", DriveMark::TakenOver));
 }
 
 // A component can fail after it has made the drive, which is then there all the same: the finish page tells it in the

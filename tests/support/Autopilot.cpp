@@ -152,6 +152,7 @@ void PlayPage(WizardDriver& wizard, WizardPageId page, const Scenario& scenario,
         IsWindowEnabled(GetDlgItem(wizard.Sheet(), CPropertySheet::kNextButton)))
     {
         wizard.Pass(page);
+        report.passed.push_back(page);
     }
 }
 } // namespace

@@ -18,6 +18,7 @@ struct RunReport
     [[nodiscard]] bool Succeeded() const;
 
     std::vector<WizardPageId> pages;
+    std::vector<WizardPageId> passed; // the pages on which the user pressed Next
     std::vector<std::wstring> messages;
     std::vector<std::wstring> questions; // those of the messages that asked yes or no
     std::vector<Confirmation> confirmations;

@@ -516,6 +516,16 @@ bool LeftRecord(const Change& change)
         kDevices, [&](const Device& device) { return !AddedRecords(change.before, change.after, device).empty(); });
 }
 
+// A record that opens the key is the device's own, such as one that an earlier commit of the run kept: it is not left.
+bool LeftUnusedRecord(const Change& change)
+{
+    return std::ranges::any_of(kDevices, [&](const Device& device) {
+        return std::ranges::any_of(AddedRecords(change.before, change.after, device), [&](const DeviceRecord& record) {
+            return !OpensKey(change.after.provider, record);
+        });
+    });
+}
+
 bool LeftFolder(const Change& change)
 {
     return (change.after.hasFolder && !change.before.hasFolder) ||
@@ -646,8 +656,9 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     const bool wasTold =
         (!run.title.empty() && !run.Succeeded()) || !Warnings(run, usual).empty() || GaveUpBeforeWork(run);
     // The finish page names each feature that the user chose on the feature page, though nothing was kept. A user who
-    // was told of a failure and closed the wizard sees no finish page.
-    const bool choseFeatures = std::ranges::count(run.pages, WizardPageId::Features) != 0 && !GaveUp(run);
+    // was told of a failure and closed the wizard sees no finish page, and one whom a failure took past the feature
+    // page before pressing Next there has chosen nothing.
+    const bool choseFeatures = std::ranges::count(run.passed, WizardPageId::Features) != 0 && !GaveUp(run);
     const bool toldOfAll =
         GaveUpBeforeWork(run) || (!choseFeatures && wasTold && FailedPart(run).empty() && KeptNothing(story, change));
     // After a killed run, what this run has done itself.
@@ -842,7 +853,7 @@ Texts JudgeUndone(const Story& story, const RunReport& run, const Change& change
     if (HasFailed({L"Device.Remove", L"Root.RollbackTransaction"}))
     {
         device = Except(device, {L"does not open the key", L"authentication is left half done"});
-        if (LeftRecord(change) && !NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD))
+        if (LeftUnusedRecord(change) && !NamesLeftOver(run, IDS_LEFT_DEVICE_RECORD))
         {
             complaints.push_back(L"a record is left on a device, and the finish page does not say so");
         }

@@ -10,6 +10,8 @@
 #include "platform/provider/SMIMESettings.h"
 #include "toolkit/Secret.h"
 
+#include <set>
+
 class CSecureEmailConfigInfo;
 class CEAProvider;
 
@@ -182,9 +184,9 @@ public:
     [[nodiscard]] bool CreateModuleSecondId();
     [[nodiscard]] bool SetModuleData();
     [[nodiscard]] bool GetModuleSecret();
-    // A run that is ended before its commit may have written the key's record on a replacement device. The passphrase
-    // has been proven by then, so the record is written again from the one given now.
-    [[nodiscard]] bool RemoveKeysRecordFromModule(bool& removed);
+    // Whether the device holds the record that the key names, as a run that was ended before its commit may have left
+    // it on a replacement device.
+    [[nodiscard]] bool DoesModuleHoldKeysRecord(bool& holds);
     // This one fails without a module.
     [[nodiscard]] bool StartModuleEnrollment();
     // Whether the module has written a record in work that is not settled yet.
@@ -251,10 +253,11 @@ public:
     // nothing.
     [[nodiscard]] bool CheckEFSCertificateExpiry(const Certificate& certificate = {},
                                                  CertificateCheck* outCheck = nullptr);
-    // Whether the user has a current certificate that this run replaces.
-    [[nodiscard]] bool GetEFSState();
+    // Whether the user has a current certificate that this run replaces. Both answer false where the current one cannot
+    // be read, and then leave the failure in outHr.
+    [[nodiscard]] bool GetEFSState(HRESULT* outHr = nullptr);
     // Whether the user has a current certificate that cannot serve, which the work replaces even where it keeps it.
-    [[nodiscard]] bool IsCurrentEFSCertificateDue();
+    [[nodiscard]] bool IsCurrentEFSCertificateDue(HRESULT* outHr = nullptr);
     // Chooses the current certificate or, without one, to have one made. Where the current one cannot be read, the
     // work that settles on a certificate fails with that.
     void FindEFSCertificate();
@@ -298,6 +301,11 @@ public:
     // The user's drives that still need the certificate that was replaced, as far as that has been committed.
     [[nodiscard]] const std::vector<std::wstring>& GetPSDsNotMoved() const { return m_drivesNotMoved; }
     void SetPSDsNotMoved(std::vector<std::wstring> names) { m_drivesNotMoved = std::move(names); }
+    // The drives that a kept change of the certificate left behind it, as far as a run could tell: a drive that was in
+    // use, or a run that was ended before it came to the drives. The next run hands them the certificate, which does no
+    // harm to one that has it already. A note that cannot be written leaves the drive as it was before there were any.
+    [[nodiscard]] static std::set<std::wstring> ReadPSDsToMove();
+    static void NotePSDsToMove(const std::set<std::wstring>& names);
 
     // --- Secure e-mail (DataSecureEmail.cpp)
 
@@ -402,8 +410,8 @@ private:
     FeatureSet m_featuresDone;
     std::vector<std::wstring> m_leftBehind;
 
-    // The EFS certificate.
-    [[nodiscard]] Certificate GetCurrentEFSCertificate();
+    // The EFS certificate. A list that cannot be read has none, and leaves its failure in outHr.
+    [[nodiscard]] Certificate GetCurrentEFSCertificate(HRESULT* outHr = nullptr);
     // The same, raising when the list cannot be read.
     [[nodiscard]] Certificate ReadCurrentEFSCertificate();
     [[nodiscard]] CertificateCheck CheckCertificate(const Certificate& certificate, DWORD warningDays);

@@ -66,10 +66,15 @@ bool CData::SetEFSCertificateUsage(LONG usage, bool report, HRESULT* outHr, bool
     return !IsProviderMode() || SetCertificateUsage(none ? nullptr : m_efsCertificate.Get(), usage, report, outHr);
 }
 
-Certificate CData::GetCurrentEFSCertificate()
+Certificate CData::GetCurrentEFSCertificate(HRESULT* outHr)
 {
     Certificate current;
-    std::ignore = ResultOf([&] { current = ReadCurrentEFSCertificate(); }); // a list that cannot be read is empty here
+    // A list that cannot be read is empty here.
+    const HRESULT result = ResultOf([&] { current = ReadCurrentEFSCertificate(); });
+    if (outHr)
+    {
+        *outHr = result;
+    }
     return current;
 }
 
@@ -123,15 +128,15 @@ CertificateCheck CData::CheckCertificate(const Certificate& certificate, DWORD w
                 hasKey.IsTrue()};
 }
 
-bool CData::GetEFSState()
+bool CData::GetEFSState(HRESULT* outHr)
 {
-    const std::wstring current = GetCurrentEFSCertificate().ThumbprintOrEmpty();
+    const std::wstring current = GetCurrentEFSCertificate(outHr).ThumbprintOrEmpty();
     return !current.empty() && current != m_efsCertificate.ThumbprintOrEmpty();
 }
 
-bool CData::IsCurrentEFSCertificateDue()
+bool CData::IsCurrentEFSCertificateDue(HRESULT* outHr)
 {
-    const Certificate current = GetCurrentEFSCertificate();
+    const Certificate current = GetCurrentEFSCertificate(outHr);
     CertificateCheck check;
     return current && !CheckEFSCertificateExpiry(current, &check) && !check.CanServe();
 }

@@ -231,15 +231,11 @@ bool CData::SetModuleData()
     return !m_module || CheckModuleResult(m_module->SetRecordId(m_deviceRecordId), ErrorSourceSystem);
 }
 
-bool CData::RemoveKeysRecordFromModule(bool& removed)
+bool CData::DoesModuleHoldKeysRecord(bool& holds)
 {
-    removed = false;
-    return !m_module || CheckModuleResult(ResultOf([&] {
-                                              const HRESULT result = m_module->RemoveRecord(m_deviceRecordId);
-                                              removed = result == S_OK;
-                                              return result;
-                                          }),
-                                          ErrorSourceSystem);
+    holds = false;
+    return !m_module ||
+           CheckModuleResult(ResultOf([&] { holds = m_module->HoldsRecord(m_deviceRecordId); }), ErrorSourceSystem);
 }
 
 bool CData::GetModuleSecret()

@@ -1,9 +1,11 @@
 // The way into the secure drive's pages, and the drives that the user has.
 #include "platform/data/Data.h"
 
+#include "base/RegistryKey.h"
 #include "com/SecureDrive.h"
 
 #include <algorithm>
+#include <tuple>
 
 // The component is started only for a run that has a place for its pages.
 void CData::AddPSDPages(RunFacts& facts)
@@ -108,4 +110,39 @@ bool CData::SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report
 {
     const Bstr secret(GetUserPassword().IsEmpty() ? m_deviceSecret : GetUserPassword());
     return CanHavePSDs() && CMgtPrvWrapper::SetPSDPassword(secret.Get(), Bstr(item).Get(), 0, 1, outHr, report);
+}
+
+// --- The drives that are behind the current certificate
+
+// Each is a value named by the drive.
+std::set<std::wstring> CData::ReadPSDsToMove()
+{
+    CRegistryKey notes(HKEY_CURRENT_USER, kDrivesToMoveKey, KEY_READ);
+    std::set<std::wstring> names;
+    for (auto [name, type] = std::pair<std::wstring, DWORD>(); notes.IsOpen() && notes.EnumValue(name, type);)
+    {
+        if (!name.empty())
+        {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+void CData::NotePSDsToMove(const std::set<std::wstring>& names)
+{
+    CRegistryKey notes;
+    if (!notes.Create(HKEY_CURRENT_USER, kDrivesToMoveKey))
+    {
+        return;
+    }
+    for (const std::wstring& name : ReadPSDsToMove())
+    {
+        // One that stays costs the next run only a drive handed the certificate that it has.
+        std::ignore = !names.contains(name) && notes.DeleteValue(name.c_str());
+    }
+    for (const std::wstring& name : names)
+    {
+        std::ignore = notes.SetStringValue(name.c_str(), L"");
+    }
 }
