@@ -51,6 +51,7 @@
 #define IDS_DRIVE_NOT_LOADED_ADVICE          5397
 #define IDS_OLD_KEY_REMOVED                  5402
 #define IDS_SYNCHRONIZATION_FAILED           5403
+#define IDS_RUN_AGAIN_TO_SYNCHRONIZE         5404
 
 // What a rollback could not undo
 #define IDS_LEFT_BEHIND                      5385

@@ -77,6 +77,7 @@ public:
         report = Append(report, DrivesNotMoved());
         // The old key's removal was committed on its own: the user has no key now.
         const std::wstring noKey = If(m_outcome.removedOldKey, Line(IDS_OLD_KEY_REMOVED)) + Line(IDS_RUN_AGAIN_FOR_KEY);
+        report = Append(report, If(step == IDS_SYNCHRONIZATION_FAILED, Line(IDS_RUN_AGAIN_TO_SYNCHRONIZE)));
         return {FinishSummary::Kind::Failure, Append(report, If(step == IDS_KEY_NOT_CREATED, noKey))};
     }
 

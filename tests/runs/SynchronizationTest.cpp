@@ -76,6 +76,7 @@ TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
     // The step that failed, as the finish page names it, where the run comes to that page.
     const std::wstring synchronization =
         LoadText(IDS_SYNCHRONIZATION_FAILED) + kLineBreak + LoadText(IDS_FAILURE_REASON);
+    const std::wstring advice = LoadText(IDS_RUN_AGAIN_TO_SYNCHRONIZE);
     const std::tuple<const wchar_t*, const wchar_t*, std::optional<Fault>, std::wstring> cases[] = {
         {L"new-device", L"Not the passphrase 1!", {}, L""},
         {L"new-secret", L"Not the passphrase 1!", {}, L""},
@@ -98,6 +99,7 @@ TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
         if (fault)
         {
             EXPECT_TRUE(Mentions(report.summary, named));
+            EXPECT_EQ(Mentions(report.summary, advice), named == synchronization);
         }
         EXPECT_TRUE(IsPending());
         EXPECT_TRUE(KeyOpensWith(Passphrase()));
