@@ -30,7 +30,7 @@
 #define IDS_DEVICE_SYNCHRONIZED              1145
 #define IDS_AUTHENTICATION_KEPT              1146
 #define IDS_DONE_SECURE_DRIVE_WITH_NOTE      5398
-#define IDS_BACKUP_WRITTEN_THEN_FAILED       5390
+#define IDS_BACKUP_WRITTEN_THEN_FAILED       5401
 
 // What was not
 #define IDS_FEATURE_FAILED                   295
@@ -49,6 +49,9 @@
 #define IDS_RECORD_GIVEN_UP                  5395
 #define IDS_DRIVE_NOT_READY                  5396
 #define IDS_DRIVE_NOT_LOADED_ADVICE          5397
+#define IDS_OLD_KEY_REMOVED                  5402
+#define IDS_SYNCHRONIZATION_FAILED           5403
+#define IDS_RUN_AGAIN_TO_SYNCHRONIZE         5404
 
 // What a rollback could not undo
 #define IDS_LEFT_BEHIND                      5385

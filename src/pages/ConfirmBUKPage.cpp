@@ -154,8 +154,13 @@ bool CConfirmBUKPage::InitializeUser()
 bool CConfirmBUKPage::RemoveOldKey()
 {
     CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
-    return !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) && Data().DeleteUserKey() &&
-           removal.Commit();
+    const bool removed = !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) &&
+                         Data().DeleteUserKey() && removal.Commit();
+    if (removed)
+    {
+        Data().SetRemovedOldKey();
+    }
+    return removed;
 }
 
 bool CConfirmBUKPage::ReportProgress(std::initializer_list<DWORD> stages)

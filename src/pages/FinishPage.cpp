@@ -46,6 +46,11 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.synchronized = data.IsSyncSecret();
     outcome.changedAuthentication = data.HasChangedAuthentication();
     outcome.keyCommitted = data.IsUserKeyCommitted();
+    // Unless a rollback that failed half-way kept the removal in the main transaction's place, the provider's own
+    // word on whether the user has a key decides.
+    outcome.removedOldKey = data.HasRemovedOldKey() && !outcome.keyCommitted &&
+                            data.FreshProperty(PlatformProperty::UserState) != UserState::Initialized;
+    outcome.synchronizationFailed = data.HasSynchronizationFailed();
     outcome.recordWritten = data.HasWrittenRecord();
     outcome.recordGivenUp = data.HasGivenUpRecord();
 

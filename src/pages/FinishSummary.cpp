@@ -75,8 +75,10 @@ public:
         report = Append(report, If(m_outcome.recordGivenUp, Line(IDS_RECORD_GIVEN_UP)));
         report = Append(Append(report, NotSetUp()), LeftBehind());
         report = Append(report, DrivesNotMoved());
-        return {FinishSummary::Kind::Failure,
-                Append(report, If(step == IDS_KEY_NOT_CREATED, Line(IDS_RUN_AGAIN_FOR_KEY)))};
+        // The old key's removal was committed on its own: the user has no key now.
+        const std::wstring noKey = If(m_outcome.removedOldKey, Line(IDS_OLD_KEY_REMOVED)) + Line(IDS_RUN_AGAIN_FOR_KEY);
+        report = Append(report, If(step == IDS_SYNCHRONIZATION_FAILED, Line(IDS_RUN_AGAIN_TO_SYNCHRONIZE)));
+        return {FinishSummary::Kind::Failure, Append(report, If(step == IDS_KEY_NOT_CREATED, noKey))};
     }
 
     [[nodiscard]] FinishSummary Success() const
@@ -115,12 +117,16 @@ private:
     }
 
     // The step of the run that is no feature, where it failed and the errors tell why: the key, the reset file on its
-    // own, or the backup card.
+    // own, the backup card, or the synchronization of the device.
     [[nodiscard]] std::optional<UINT> FailedStep() const
     {
         if (m_outcome.wroteBackupToken)
         {
             return m_outcome.recordWritten ? IDS_BACKUP_WRITTEN_THEN_FAILED : IDS_BACKUP_NOT_WRITTEN;
+        }
+        if (m_outcome.synchronizationFailed && !m_outcome.errors.empty())
+        {
+            return IDS_SYNCHRONIZATION_FAILED;
         }
         if (m_outcome.keyCommitted || m_outcome.errors.empty())
         {

@@ -15,6 +15,8 @@ struct RunOutcome
     bool synchronized = false;
     bool changedAuthentication = false;
     bool keyCommitted = false;  // the new key, and the reset file with it, before anything that failed
+    bool removedOldKey = false; // to make way for the new key, whether or not that came to be
+    bool synchronizationFailed = false;
     bool recordWritten = false; // a device was given its record, though what followed may have failed
     bool recordGivenUp = false; // a full device gave up one of the user's older records to make room
 

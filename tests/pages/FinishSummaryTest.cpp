@@ -1,7 +1,10 @@
 #include "pages/FinishSummary.h"
+#include "resource/Common.h"
 #include "resource/Finish.h"
 #include "tests/support/HostileTexts.h"
 #include "tests/support/Installation.h"
+
+#include <set>
 
 using Finish = InstalledTest;
 
@@ -190,5 +193,31 @@ TEST_F(Finish, NamesWhatFailedOnceWithItsReason)
         {
             EXPECT_FALSE(Contains(summary.text, text)) << Narrow(text) << " is in " << Narrow(summary.text);
         }
+    }
+}
+
+// Two texts given the same number would show the one in the other's place.
+TEST_F(Finish, HasATextOfItsOwnForEachThingThatItTells)
+{
+    // clang-format off
+    const UINT ids[] = {
+        IDS_RESTART_FAILED, IDS_RESTART_QUESTION, IDS_FINISH_PARTLY_TITLE, IDS_FINISH_CLOSING,
+        IDS_FINISH_FAILED_TITLE, IDS_FINISH_LINK, IDS_FINISH_AFTER_LINK, IDS_KEY_CREATED, IDS_FEATURES_SET_UP,
+        IDS_DONE_SECURE_EMAIL, IDS_DONE_ENCRYPTED_FOLDER, IDS_DONE_FOLDER_SKIPPED, IDS_RESET_ENABLED,
+        IDS_BACKUP_TOKEN_WRITTEN, IDS_DEVICE_LINE, IDS_DONE_OWN_CERTIFICATE, IDS_FEATURES_CONFIGURED,
+        IDS_FEATURE_CONFIGURED, IDS_DEVICE_SYNCHRONIZED, IDS_AUTHENTICATION_KEPT, IDS_DONE_SECURE_DRIVE_WITH_NOTE,
+        IDS_BACKUP_WRITTEN_THEN_FAILED, IDS_FEATURE_FAILED, IDS_FAILED_SECURE_DRIVE, IDS_FEATURES_FAILED,
+        IDS_FAILURE_REASON, IDS_FAILED_DEVICE, IDS_DEVICE_MODULE_MISSING, IDS_DRIVES_NOT_MOVED,
+        IDS_FEATURES_NOT_SET_UP, IDS_DRIVE_NEEDS_CERTIFICATE, IDS_KEY_NOT_CREATED, IDS_RESET_NOT_SAVED,
+        IDS_RUN_AGAIN_FOR_KEY, IDS_BACKUP_NOT_WRITTEN, IDS_RECORD_GIVEN_UP, IDS_DRIVE_NOT_READY,
+        IDS_DRIVE_NOT_LOADED_ADVICE, IDS_OLD_KEY_REMOVED, IDS_SYNCHRONIZATION_FAILED, IDS_RUN_AGAIN_TO_SYNCHRONIZE, IDS_LEFT_BEHIND,
+        IDS_LEFT_DEVICE_RECORD, IDS_LEFT_FOLDER, IDS_LEFT_SECURE_DRIVE, IDS_LEFT_SECURE_DRIVE_PERHAPS,
+        IDS_LEFT_DEVICE_RECORD_KEPT, IDS_LEFT_UNNAMED_SECURE_DRIVE, IDS_CHANGES_NOT_SAVED,
+    };
+    // clang-format on
+    std::set<std::wstring> texts;
+    for (const UINT id : ids)
+    {
+        EXPECT_TRUE(texts.insert(LoadText(id)).second) << id;
     }
 }

@@ -71,7 +71,7 @@ TEST_F(FinishWords, NameTheStepThatFailedAndWhatItDid)
          L"",
          {.call = L"User.CreateKey"},
          {Lines({LoadText(IDS_KEY_NOT_CREATED), reason}), LoadText(IDS_RUN_AGAIN_FOR_KEY)},
-         {LoadText(IDS_KEY_CREATED), LoadText(IDS_RESET_ENABLED)}},
+         {LoadText(IDS_KEY_CREATED), LoadText(IDS_RESET_ENABLED), LoadText(IDS_OLD_KEY_REMOVED)}},
         {LoadScenario(L"key-only-user").Set(L"choices", L"features", L"efs"),
          L"",
          {.call = L"Root.CommitTransaction"},

@@ -192,6 +192,29 @@ TEST_F(NewUser, KeepsTheOldKeyWhenAnErrorIsAlreadyQueued)
     EXPECT_TRUE(KeyOpensWith(L"Old-Key-1"));
 }
 
+// The old key's removal is committed on its own before the new key is made. Where that fails, the page says that the
+// user has no key at all, and only then.
+TEST_F(NewUser, IsToldWhetherTheOldKeyIsGoneWhenTheNewOneCannotBeCreated)
+{
+    for (const bool rollbackKeeps : {false, true})
+    {
+        SCOPED_TRACE(rollbackKeeps ? "the rollback keeps what it did" : "the rollback goes through");
+        GivenAnOldKey();
+        Fault{.call = L"User.CreateKey", .rollbackKeeps = rollbackKeeps}.Arm();
+        const RunReport report = PlayWizard(GetScenario(), L"/ForceInit");
+        EXPECT_TRUE(Fault::WasMet());
+        EXPECT_FALSE(report.Succeeded());
+        EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_KEY_NOT_CREATED)));
+        EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_RUN_AGAIN_FOR_KEY)));
+        EXPECT_EQ(KeyOpensWith(L"Old-Key-1"), !rollbackKeeps);
+        EXPECT_EQ(
+            Mentions(report.summary, LoadText(IDS_OLD_KEY_REMOVED) + kLineBreak + LoadText(IDS_RUN_AGAIN_FOR_KEY)),
+            rollbackKeeps);
+        // A rollback that failed half-way leaves its transaction open.
+        EXPECT_EQ(LeftNothingOpen(), !rollbackKeeps);
+    }
+}
+
 TEST_F(NewUser, IsOfferedARestartThatIsDue)
 {
     SetMachineValue(kVolatileDataKey, L"Reboot", L"1");

@@ -1,4 +1,6 @@
+#include "resource/Common.h"
 #include "resource/DeviceChoice.h"
+#include "resource/Finish.h"
 #include "resource/PlatformTexts.h"
 #include "tests/support/DeviceStory.h"
 
@@ -71,13 +73,18 @@ TEST_F(Synchronization, GivesTheKeyThePassphraseThatWasChangedElsewhere)
 
 TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
 {
-    const std::tuple<const wchar_t*, const wchar_t*, std::optional<Fault>> cases[] = {
-        {L"new-device", L"Not the passphrase 1!", {}},
-        {L"new-secret", L"Not the passphrase 1!", {}},
-        {L"new-device", nullptr, Fault{.call = L"Device.Add", .fromThenOn = true}},
-        {L"new-secret", kNewPassphrase, Fault{.call = L"Root.CommitTransaction", .fromThenOn = true}},
+    // The step that failed, as the finish page names it, where the run comes to that page.
+    const std::wstring synchronization =
+        LoadText(IDS_SYNCHRONIZATION_FAILED) + kLineBreak + LoadText(IDS_FAILURE_REASON);
+    const std::wstring advice = LoadText(IDS_RUN_AGAIN_TO_SYNCHRONIZE);
+    const std::tuple<const wchar_t*, const wchar_t*, std::optional<Fault>, std::wstring> cases[] = {
+        {L"new-device", L"Not the passphrase 1!", {}, L""},
+        {L"new-secret", L"Not the passphrase 1!", {}, L""},
+        {L"new-device", nullptr, Fault{.call = L"Device.Add", .fromThenOn = true}, synchronization},
+        {L"new-secret", kNewPassphrase, Fault{.call = L"Root.CommitTransaction", .fromThenOn = true},
+         LoadText(IDS_CHANGES_NOT_SAVED)},
     };
-    for (const auto& [change, typed, fault] : cases)
+    for (const auto& [change, typed, fault, named] : cases)
     {
         SCOPED_TRACE(Narrow(Format(L"%s, %s", change, fault ? fault->call : typed)));
         GivenPending(change, kSmartCard);
@@ -86,8 +93,14 @@ TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
         {
             fault->Arm();
         }
-        EXPECT_FALSE(PlayWizard(Typing(typed ? typed : Passphrase()), L"/SyncSecret").Succeeded());
+        const RunReport report = PlayWizard(Typing(typed ? typed : Passphrase()), L"/SyncSecret");
+        EXPECT_FALSE(report.Succeeded());
         EXPECT_EQ(Fault::WasMet(), fault.has_value());
+        if (fault)
+        {
+            EXPECT_TRUE(Mentions(report.summary, named));
+            EXPECT_EQ(Mentions(report.summary, advice), named == synchronization);
+        }
         EXPECT_TRUE(IsPending());
         EXPECT_TRUE(KeyOpensWith(Passphrase()));
         EXPECT_EQ(kSmartCard.Records().size(), records);

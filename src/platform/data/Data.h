@@ -157,6 +157,12 @@ public:
     // The new user key, and the reset file with it, have been committed, whatever fails after them.
     [[nodiscard]] bool IsUserKeyCommitted() const { return m_userKeyCommitted; }
     void SetUserKeyCommitted() { m_userKeyCommitted = true; }
+    // The old user key was removed, which was committed on its own, to make way for a new one.
+    [[nodiscard]] bool HasRemovedOldKey() const { return m_removedOldKey; }
+    void SetRemovedOldKey() { m_removedOldKey = true; }
+    // The synchronization of the device with the user key, where it is no feature of the run, failed.
+    [[nodiscard]] bool HasSynchronizationFailed() const { return m_synchronizationFailed; }
+    void SetSynchronizationFailed(bool failed) { m_synchronizationFailed = failed; }
     // The step on the device of the feature work failed: the device is the feature that failed.
     [[nodiscard]] bool HasDeviceFailed() const { return m_deviceFailed; }
     void SetDeviceFailed(bool failed) { m_deviceFailed = failed; }
@@ -386,6 +392,8 @@ private:
     int m_selectedDevice = 0;
     bool m_changedAuthentication = false;
     bool m_userKeyCommitted = false;
+    bool m_removedOldKey = false;
+    bool m_synchronizationFailed = false;
     bool m_deviceFailed = false;
     bool m_wroteRecord = false;
     bool m_gaveUpRecord = false;
