@@ -59,5 +59,5 @@
 #define IDS_LEFT_FOLDER                      5387
 #define IDS_LEFT_SECURE_DRIVE                5388
 #define IDS_LEFT_SECURE_DRIVE_PERHAPS        5389
-#define IDS_LEFT_DEVICE_RECORD_KEPT          5401
+#define IDS_LEFT_DEVICE_RECORD_KEPT          5390
 #define IDS_LEFT_UNNAMED_SECURE_DRIVE        5400
