@@ -265,10 +265,12 @@ bool OpensAsBefore(const Story& story, const Change& change)
 }
 
 // Where a rollback failed half-way and kept what its transaction did, the wizard had put back the secret that opened
-// the key before.
+// the key before. A user who chose to give the key up, for a new one, may be left with either or none, which the
+// judgement of the key holds to the story's secrets.
 Texts JudgeKeptRollback(const Story& story, const Change& change, bool rollbackKept)
 {
-    return !rollbackKept || !change.before.provider.contains(ProviderKey::KeyVerifier) || OpensAsBefore(story, change)
+    return !rollbackKept || story.mayEndWithoutKey || !change.before.provider.contains(ProviderKey::KeyVerifier) ||
+                   OpensAsBefore(story, change)
                ? Texts{}
                : Texts{L"after a rollback that kept its work, nothing opens the key as before"};
 }
