@@ -3,6 +3,8 @@
 #include "resource/Features.h"
 #include "resource/UserKey.h"
 
+#include <tuple>
+
 using enum WizardFeature;
 
 CConfirmFeaturePage::CConfirmFeaturePage(const PageContext& context)
@@ -118,6 +120,20 @@ std::vector<std::wstring> CConfirmFeaturePage::GetDrivesFollowingCertificate() c
         data.GetPSDNames(names);
     }
     return names;
+}
+
+// A user who gives up after an earlier try was kept is taken to the finish page, which tells what was kept.
+bool CConfirmFeaturePage::OnQueryCancel()
+{
+    if (!m_workStarted || Sheet().IsBusy())
+    {
+        return CWorkPage::OnQueryCancel();
+    }
+    if (Confirm(GetCancelMessageId(), SeverityInformation))
+    {
+        std::ignore = GoToLastPage();
+    }
+    return false;
 }
 
 NextResult CConfirmFeaturePage::OnNext()

@@ -18,6 +18,7 @@ protected:
     void InitPage(bool first) override;
     NextResult OnNext() override;
     void OnWizardBack() override;
+    bool OnQueryCancel() override;
     bool OnQueryEndSession() const override { return !Data().GetPSDControl().IsExecuting(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -1,4 +1,5 @@
 #include "com/ErrorCodes.h"
+#include "resource/Common.h"
 #include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/SecureDrive.h"
@@ -262,4 +263,29 @@ TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
         EXPECT_EQ(told, 1U) << Narrow(report.summary);
         EXPECT_FALSE(Mentions(report.summary, TextOfCode(E_UNEXPECTED)));
     }
+}
+
+// A user who gives up after a try that was kept learns on the finish page what was kept.
+TEST_F(FailingFeatureRun, TellsWhatAnEarlierTryKeptToAUserWhoGivesUp)
+{
+    Given(LoadScenario(L"password-user")
+              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+              .Set(L"drives", L"P", L"Private, loaded, in use")
+              .Set(L"choices", L"features", L"device, drive")
+              .Set(L"choices", L"device", kSmartCard.name)
+              .Set(L"choices", L"proof", L"passphrase"));
+    WizardDriver wizard;
+    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+    wizard.Next();
+    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+    ASSERT_EQ(Calls({L"Root.Commit"}), Texts{L"Root.CommitTransaction"});
+
+    wizard.Cancel();
+    wizard.ExpectMessage(LoadText(IDS_CANCEL_QUESTION), IDYES);
+    wizard.ExpectPage(Finish);
+    const std::wstring summary = wizard.TextOf(IDC_FINISH_SUMMARY);
+    wizard.Finish();
+    const std::wstring deviceLine = LoadText(IDS_DEVICE_LINE);
+    EXPECT_TRUE(Mentions(summary, deviceLine.substr(0, deviceLine.find(L"%s")))) << Narrow(summary);
+    EXPECT_TRUE(IsUsersDeviceAtHand(ProviderStore().Read()));
 }

@@ -558,9 +558,18 @@ std::wstring FailedPart(const RunReport& run)
     return rest.substr(0, rest.find(LoadText(IDS_DRIVES_NOT_MOVED)));
 }
 
+// Whether the finish page names a feature as failed or not set up: what it could not undo names none.
+bool NamesFeatures(const RunReport& run)
+{
+    const std::wstring failed = FailedPart(run);
+    return !failed.substr(0, failed.find(LoadText(IDS_LEFT_BEHIND))).empty();
+}
+
 bool Claims(const RunReport& run, UINT claim)
 {
-    return Contains(DonePart(run), LineStart(claim));
+    // A backup card that was written and then failed is told as written.
+    return Contains(DonePart(run), LineStart(claim)) ||
+           (claim == IDS_BACKUP_TOKEN_WRITTEN && Contains(DonePart(run), LineStart(IDS_BACKUP_WRITTEN_THEN_FAILED)));
 }
 
 // The messages that tell of something, less those that the run without a fault shows too.
@@ -662,7 +671,7 @@ Texts JudgeFinishPage(const Story& story, const RunReport& run, const RunReport&
     // page before pressing Next there has chosen nothing.
     const bool choseFeatures = std::ranges::count(run.passed, WizardPageId::Features) != 0 && !GaveUp(run);
     const bool toldOfAll =
-        GaveUpBeforeWork(run) || (!choseFeatures && wasTold && FailedPart(run).empty() && KeptNothing(story, change));
+        GaveUpBeforeWork(run) || (!choseFeatures && wasTold && !NamesFeatures(run) && KeptNothing(story, change));
     // After a killed run, what this run has done itself.
     const Change own = OwnPart(change);
     const bool undoFailed = HasFailed({L"Device.Remove", L"Root.RollbackTransaction"});
@@ -726,8 +735,12 @@ Texts JudgeConfirmation(const Story& story, const RunReport& run, const Change& 
         return !HasDriveMark(before, letter, DriveMark::Foreign);
     });
     const std::wstring current = ProviderKey::CertificateFor(CertUsage::Current);
-    // A drive that a killed run left without a certificate is given one, which changes nothing that it had.
-    const bool changed = !before.Text(current).empty() && before.Text(current) != after.Text(current);
+    // A drive that a killed run left without a certificate is given one, which changes nothing that it had. One that an
+    // earlier change of the certificate left behind is handed the current one.
+    const bool handedOver = std::ranges::any_of(ListDrives(before), [&](const std::wstring& letter) {
+        return !HasDriveMark(before, letter, DriveMark::TakenOver) && HasDriveMark(after, letter, DriveMark::TakenOver);
+    });
+    const bool changed = (!before.Text(current).empty() && before.Text(current) != after.Text(current)) || handedOver;
     const bool toldOfDrives = Contains(notices, LoadText(IDS_SECURE_DRIVES_NOTICE));
     if (changed && hadFollowers && !toldOfDrives)
     {
