@@ -10,7 +10,29 @@
 #include "tests/support/Installation.h"
 
 using enum WizardPageId;
-using FailingFeatureRun = InstalledTest;
+class FailingFeatureRun : public InstalledTest
+{
+protected:
+    // The current certificate has ended, so the drives are handed over to a new one, and one of them is in use.
+    void GivenADeviceChangeBesideADriveInUse()
+    {
+        Given(LoadScenario(L"password-user")
+                  .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
+                  .Set(L"drives", L"P", L"Private, loaded, in use")
+                  .Set(L"choices", L"features", L"device, drive")
+                  .Set(L"choices", L"device", kSmartCard.name)
+                  .Set(L"choices", L"proof", L"passphrase"));
+    }
+
+    // The first Next keeps the change of device, and the drive in use refuses the rest.
+    void KeepFirstTry(WizardDriver& wizard) const
+    {
+        GoOnUntil(wizard, ConfirmFeatures, GetScenario());
+        wizard.Next();
+        wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
+        ASSERT_EQ(Calls({L"Root.Commit"}), Texts{L"Root.CommitTransaction"});
+    }
+};
 
 TEST_F(FailingFeatureRun, KeepsNothingAndSaysSoWhenAStepFails)
 {
@@ -171,19 +193,10 @@ TEST_F(FailingFeatureRun, LeavesANewUsersDeviceOpeningTheKey)
 // The first try was kept for the device while an existing drive was in use; the second one is rolled back.
 TEST_F(FailingFeatureRun, KeepsTheRecordOfADeviceThatAnEarlierTryCommitted)
 {
-    // The current certificate has ended, so the drives are handed over to a new one.
-    Given(LoadScenario(L"password-user")
-              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
-              .Set(L"drives", L"P", L"Private, loaded, in use")
-              .Set(L"choices", L"features", L"device, drive")
-              .Set(L"choices", L"device", kSmartCard.name)
-              .Set(L"choices", L"proof", L"passphrase"));
+    GivenADeviceChangeBesideADriveInUse();
     const size_t records = kSmartCard.Records().size();
     WizardDriver wizard;
-    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
-    wizard.Next();
-    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
-    ASSERT_EQ(Calls({L"Root.Commit"}), Texts{L"Root.CommitTransaction"});
+    ASSERT_NO_FATAL_FAILURE(KeepFirstTry(wizard));
     ASSERT_TRUE(IsUsersDeviceAtHand(ProviderStore().Read()));
 
     ProviderStore().Set(ProviderKey::Drive(L"P"), L"Private, loaded");
@@ -268,17 +281,9 @@ TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
 // A user who gives up after a try that was kept learns on the finish page what was kept.
 TEST_F(FailingFeatureRun, TellsWhatAnEarlierTryKeptToAUserWhoGivesUp)
 {
-    Given(LoadScenario(L"password-user")
-              .Set(L"certificates", L"Robin Ashby", L"efs, from -400, to -35, current, encrypts")
-              .Set(L"drives", L"P", L"Private, loaded, in use")
-              .Set(L"choices", L"features", L"device, drive")
-              .Set(L"choices", L"device", kSmartCard.name)
-              .Set(L"choices", L"proof", L"passphrase"));
+    GivenADeviceChangeBesideADriveInUse();
     WizardDriver wizard;
-    GoOnUntil(wizard, ConfirmFeatures, GetScenario());
-    wizard.Next();
-    wizard.ExpectMessage(FormatText(IDS_DRIVE_IN_USE, L"P: Private"));
-    ASSERT_EQ(Calls({L"Root.Commit"}), Texts{L"Root.CommitTransaction"});
+    ASSERT_NO_FATAL_FAILURE(KeepFirstTry(wizard));
 
     wizard.Cancel();
     wizard.ExpectMessage(LoadText(IDS_CANCEL_QUESTION), IDYES);
