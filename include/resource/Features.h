@@ -59,3 +59,5 @@
 #define IDS_CONFIRM_FEATURES_SUBTITLE        1492
 #define IDS_WILL_SET_UP_EMAIL                5362
 #define IDS_PASSWORD_NOT_TAKEN_BACK          5381
+#define IDS_WILL_CATCH_UP_DRIVES             5405
+#define IDS_WILL_FINISH_LEFT_DRIVES          5406

@@ -16,6 +16,8 @@ constexpr const wchar_t* kVolatileDataKey = L"Software\\Morvanta\\Quorvel\\Volat
 constexpr const wchar_t* kUnsettledRecordsKey = L"Software\\Morvanta\\Quorvel\\GUI\\UnsettledRecords";
 // In the user's own hive: the secure drives that have not yet been handed over to the user's current certificate.
 constexpr const wchar_t* kDrivesToMoveKey = L"Software\\Morvanta\\Quorvel\\GUI\\DrivesToMove";
+// In the user's own hive: the secure drives that a run made and did not keep.
+constexpr const wchar_t* kDrivesLeftKey = L"Software\\Morvanta\\Quorvel\\GUI\\DrivesLeft";
 
 // One open registry key. Nothing here throws: an operation answers false and leaves the reason in GetLastResult.
 class CRegistryKey

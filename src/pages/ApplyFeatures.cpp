@@ -24,6 +24,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     m_folderWork = {};
     m_driveMade = false;
     m_driveMaybeMade = false;
+    m_ownDrives.clear();
     const bool worked = RunGuarded([this] { return RunSteps(); });
     const bool worthKeeping = IsWorthKeeping(worked);
     // Before the commit, so that a run ended at it leaves them to the next one.
@@ -31,7 +32,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     const std::set<std::wstring> behindBefore = m_drivesBehind;
     if (worthKeeping)
     {
-        std::set<std::wstring> behind = m_drivesBehind;
+        std::set<std::wstring> behind = WithOwnDrives(m_drivesBehind);
         behind.insert(notMoved.begin(), notMoved.end());
         CData::NotePSDsToMove(behind);
     }
@@ -51,7 +52,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
         Data().SetPSDsNotMoved(notMoved);
         return worked;
     }
-    CData::NotePSDsToMove(behindBefore);
+    CData::NotePSDsToMove(WithOwnDrives(behindBefore));
 
     // Only what an earlier try has committed is left.
     TakeBack(transaction);
@@ -135,13 +136,15 @@ void CConfirmFeaturePage::UndoOutside(bool keyIsBack)
     RemoveNewRecord(keyIsBack);
     UndoFolder();
     // The component has no way to remove a drive. It is named, so that the user can tell it from another that a later
-    // run makes with the same label.
+    // run makes with the same label, and that run names it too.
     if (m_driveMade || m_driveMaybeMade)
     {
-        const std::wstring drive = m_driveMade ? DescribeOwnDrives() : L"";
+        // Empty where the wizard could not tell which drives it made.
+        const std::wstring drive = data.DescribePSDs(m_ownDrives);
         data.AddLeftBehind(!drive.empty() ? FormatText(IDS_LEFT_SECURE_DRIVE, drive)
                            : m_driveMade  ? LoadText(IDS_LEFT_UNNAMED_SECURE_DRIVE)
                                           : LoadText(IDS_LEFT_SECURE_DRIVE_PERHAPS));
+        KeepOwnDrivesAsLeft();
         m_driveMade = m_driveMaybeMade = false;
     }
 }

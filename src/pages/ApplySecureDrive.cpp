@@ -23,16 +23,17 @@ std::wstring WithReason(const std::wstring& what, HRESULT reason)
     return what + kLineBreak + LoadText(IDS_FAILURE_REASON) + CHvError(reason, ErrorSourceProvider).GetErrorText();
 }
 
-// Whether the provider lists a drive now that it did not list before. Where either list is missing, it cannot say.
-std::optional<bool> HasNewDrive(CData& data, const std::optional<std::vector<std::wstring>>& before)
+// The drives that the provider lists now and did not list before. Where either list is missing, it cannot say.
+std::optional<std::vector<std::wstring>> FindNewDrives(CData& data,
+                                                       const std::optional<std::vector<std::wstring>>& before)
 {
-    const std::optional<std::vector<std::wstring>> after = data.ReadPSDNames();
+    std::optional<std::vector<std::wstring>> after = data.ReadPSDNames();
     if (!before || !after)
     {
         return std::nullopt;
     }
-    return std::ranges::any_of(
-        *after, [&](const std::wstring& name) { return std::ranges::find(*before, name) == before->end(); });
+    std::erase_if(*after, [&](const std::wstring& name) { return std::ranges::find(*before, name) != before->end(); });
+    return after;
 }
 } // namespace
 
@@ -72,21 +73,13 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     catch (...)
     {
         // So that a rollback names a drive that is there, or may be.
-        NoteDriveAfterFailure(HasNewDrive(Data(), drivesBefore));
+        NoteOwnDrives(FindNewDrives(Data(), drivesBefore), false);
         Data().SetPSDFailed(!m_driveMade);
         TakePasswordBack();
         throw;
     }
     TakePasswordBack();
-    const bool failed = component.HasError() || FAILED(news);
-    if (failed)
-    {
-        NoteDriveAfterFailure(HasNewDrive(Data(), drivesBefore));
-    }
-    else
-    {
-        m_driveMade = true;
-    }
+    NoteOwnDrives(FindNewDrives(Data(), drivesBefore), !component.HasError() && SUCCEEDED(news));
     if (FAILED(news) && !m_driveMade)
     {
         Data().SetPSDFailed(true);
@@ -96,27 +89,42 @@ bool CConfirmFeaturePage::CreateSecureDrive()
     return true;
 }
 
-// By letter and label, as the provider lists them: the drives that were not there before the wizard made one. Empty
-// where the drives cannot be read.
-std::wstring CConfirmFeaturePage::DescribeOwnDrives()
+// A drive that succeeded is made, whether or not the provider's lists can say which it is. Those that they name are
+// noted at once as left, until the work is committed: a run ended meanwhile leaves them to the next one.
+void CConfirmFeaturePage::NoteOwnDrives(const std::optional<std::vector<std::wstring>>& made, bool succeeded)
 {
-    const std::optional<std::vector<std::wstring>> drives = Data().ReadPSDNames();
-    std::wstring names;
-    for (const std::wstring& drive : drives&& m_drivesBeforeOwn ? *drives : std::vector<std::wstring>())
+    m_ownDrives = made.value_or(std::vector<std::wstring>());
+    m_driveMade = succeeded || !m_ownDrives.empty();
+    m_driveMaybeMade = !succeeded && !made;
+    if (!succeeded)
     {
-        if (std::ranges::find(*m_drivesBeforeOwn, drive) == m_drivesBeforeOwn->end())
-        {
-            names += (names.empty() ? L"" : L", ") + Data().DescribePSD(drive);
-        }
+        Data().SetPSDMadeDespiteFailure(m_driveMade);
     }
-    return names;
+    if (!m_ownDrives.empty())
+    {
+        CData::NotePSDsLeft(WithOwnDrives(m_drivesLeft));
+        CData::NotePSDsToMove(WithOwnDrives(m_drivesBehind));
+    }
 }
 
-void CConfirmFeaturePage::NoteDriveAfterFailure(std::optional<bool> isNew)
+std::set<std::wstring> CConfirmFeaturePage::WithOwnDrives(std::set<std::wstring> drives) const
 {
-    m_driveMade = isNew.value_or(false);
-    m_driveMaybeMade = !isNew;
-    Data().SetPSDMadeDespiteFailure(m_driveMade);
+    drives.insert(m_ownDrives.begin(), m_ownDrives.end());
+    return drives;
+}
+
+// They are the user's drives from now on, which a later try hands the certificate with those behind it.
+void CConfirmFeaturePage::KeepOwnDrivesAsLeft()
+{
+    m_drivesLeft = WithOwnDrives(m_drivesLeft);
+    m_drivesBehind = WithOwnDrives(m_drivesBehind);
+    if (m_drivesBeforeOwn)
+    {
+        m_drivesBeforeOwn->insert(m_drivesBeforeOwn->end(), m_ownDrives.begin(), m_ownDrives.end());
+    }
+    m_ownDrives.clear();
+    CData::NotePSDsLeft(m_drivesLeft);
+    CData::NotePSDsToMove(m_drivesBehind);
 }
 
 // This thread's windows stay alive meanwhile. A request to quit or to close is passed on afterwards. Answers the
@@ -200,9 +208,13 @@ std::vector<std::wstring> CConfirmFeaturePage::GetDrivesNotMoved() const
     return drives;
 }
 
-// A drive that is no longer listed, or no longer follows the certificate, drops out of the note.
+// A drive that is no longer listed, or no longer follows the certificate, drops out of the notes, as does one that was
+// moved over. The drives that the committed work made are the user's, and have their certificate.
 void CConfirmFeaturePage::NoteDrivesBehind(const std::vector<std::wstring>& notMoved)
 {
     m_drivesBehind = {notMoved.begin(), notMoved.end()};
+    std::erase_if(m_drivesLeft, [this](const std::wstring& drive) { return !m_drivesBehind.contains(drive); });
+    m_ownDrives.clear();
     CData::NotePSDsToMove(m_drivesBehind);
+    CData::NotePSDsLeft(m_drivesLeft);
 }

@@ -3,6 +3,7 @@
 #include "resource/Features.h"
 #include "resource/UserKey.h"
 
+#include <algorithm>
 #include <tuple>
 
 using enum WizardFeature;
@@ -37,8 +38,9 @@ void CConfirmFeaturePage::ShowSummary()
     SetControlText(IDC_CONFIRM_SUMMARY, summary.work);
     SetControlText(IDC_CONFIRM_PROBLEMS_HEADING, summary.problems.empty() ? L"" : LoadText(IDS_CANNOT_BE_DONE));
     SetControlText(IDC_CONFIRM_PROBLEMS, summary.problems);
-    ShowItem(IDC_CONFIRM_NOTICE_ICON, plan.updatesDrives);
-    ShowItem(IDC_CONFIRM_NOTICE, plan.updatesDrives);
+    const bool closesDrives = plan.updatesDrives || !plan.drivesLeft.empty();
+    ShowItem(IDC_CONFIRM_NOTICE_ICON, closesDrives);
+    ShowItem(IDC_CONFIRM_NOTICE, closesDrives);
 }
 
 PlannedWork CConfirmFeaturePage::GetPlannedWork()
@@ -63,7 +65,13 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
 
     m_certificateChanges = ReplacesCertificate();
     m_drivesBehind = CData::ReadPSDsToMove();
-    plan.updatesDrives = !GetDrivesToUpdate().empty();
+    m_drivesLeft = CData::ReadPSDsLeft();
+    std::vector<std::wstring> drives = GetDrivesToUpdate();
+    const auto left =
+        std::ranges::partition(drives, [this](const std::wstring& drive) { return !m_drivesLeft.contains(drive); });
+    plan.updatesDrives = left.begin() != drives.begin();
+    plan.drivesCatchUp = !m_certificateChanges;
+    plan.drivesLeft = data.DescribePSDs({left.begin(), left.end()});
 
     if (IsChosen(EnhancedAuth))
     {

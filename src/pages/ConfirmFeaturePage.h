@@ -83,9 +83,11 @@ private:
     // --- The secure drives (ApplySecureDrive.cpp)
 
     [[nodiscard]] bool CreateSecureDrive();
-    // After the operation failed: whether it made a drive all the same, where the provider's lists can tell.
-    void NoteDriveAfterFailure(std::optional<bool> isNew);
-    [[nodiscard]] std::wstring DescribeOwnDrives();
+    // After the operation: the drives that it made, where the provider's lists can tell.
+    void NoteOwnDrives(const std::optional<std::vector<std::wstring>>& made, bool succeeded);
+    [[nodiscard]] std::set<std::wstring> WithOwnDrives(std::set<std::wstring> drives) const;
+    // After a rollback, which cannot take back the drives that this try made.
+    void KeepOwnDrivesAsLeft();
     // Its failure stays on the component, or is answered: the news of the operation's end.
     [[nodiscard]] HRESULT RunDriveOperation();
     // Tells the user of a failure: a later take-back tries again.
@@ -116,8 +118,11 @@ private:
         std::set<std::wstring> done;
     };
     DriveMove m_driveMove; // as far as it has been carried out, committed or not
-    // The drives that an earlier change of the certificate left behind it, as noted before the work began.
+    // The drives that an earlier change of the certificate left behind it, as noted before the work began or by an
+    // earlier try; among them, those that an earlier try or run made and could not keep.
     std::set<std::wstring> m_drivesBehind;
+    std::set<std::wstring> m_drivesLeft;
+    std::vector<std::wstring> m_ownDrives; // that the last try made, as far as the provider's lists could tell
     // The drives listed before this wizard made one. One that it made has the new certificate from the start.
     std::optional<std::vector<std::wstring>> m_drivesBeforeOwn;
     CPsdUIThread* m_driveThread = nullptr; // while the drive's operation runs

@@ -42,7 +42,9 @@ WorkSummary Summarize(const PlannedWork& plan)
                 LineIf(plan.folderSkipped || selected.Has(EncryptedFolder),
                        LoadText(plan.folderSkipped ? IDS_WILL_SKIP_FOLDER : IDS_WILL_SET_UP_FOLDER)) +
                 LineIf(selected.Has(SecureDrive) && !plan.driveComponentFailed, plan.driveText) +
-                LineIf(plan.updatesDrives, LoadText(IDS_WILL_UPDATE_DRIVES)) +
+                LineIf(plan.updatesDrives,
+                       LoadText(plan.drivesCatchUp ? IDS_WILL_CATCH_UP_DRIVES : IDS_WILL_UPDATE_DRIVES)) +
+                LineIf(!plan.drivesLeft.empty(), FormatText(IDS_WILL_FINISH_LEFT_DRIVES, plan.drivesLeft)) +
                 LineIf(selected.Has(OwnCertificate), LoadText(IDS_WILL_SET_CERTIFICATE)) + DescribeAuthentication(plan),
         .problems = LineIf(selected.Has(SecureDrive) && plan.driveComponentFailed, plan.driveText) +
                     (lacksModule ? L"- " + LoadText(IDS_DEVICE_MODULE_MISSING) : L""),

@@ -13,8 +13,10 @@ struct PlannedWork
     bool folderSkipped = false;
 
     bool driveComponentFailed = false;
-    std::wstring driveText{}; // what the component will do, or why it cannot
-    bool updatesDrives = false;
+    std::wstring driveText{};   // what the component will do, or why it cannot
+    bool updatesDrives = false; // others than those left: the user's drives that follow the certificate
+    bool drivesCatchUp = false; // the certificate is not new: they are those that an earlier change left behind
+    std::wstring drivesLeft{};  // by letter and label: those that an earlier run made and could not keep
 
     bool deviceModuleMissing = false;
     std::optional<DeviceType> newDevice{}; // None for the password; nothing when the present way stays

@@ -83,6 +83,9 @@ TEST_F(WorkSummaries, PromiseOnlyWhatCanBeDone)
          line(IDS_WILL_SET_UP_EMAIL) + line(IDS_WILL_SET_UP_FOLDER) + L"Drive\r\n" + line(IDS_WILL_UPDATE_DRIVES) +
          line(IDS_WILL_SET_CERTIFICATE) + LoadText(IDS_WILL_USE_SMART_CARD), L""},
         {{.selected = {EncryptedFolder}, .folderSkipped = true}, line(IDS_WILL_SKIP_FOLDER), L""},
+        // Drives that an earlier change left behind, one of them made by an earlier run that could not keep it.
+        {{.selected = {EncryptedFolder}, .updatesDrives = true, .drivesCatchUp = true, .drivesLeft = L"Q: Taxes"},
+         line(IDS_WILL_SET_UP_FOLDER) + line(IDS_WILL_CATCH_UP_DRIVES) + FormatText(IDS_WILL_FINISH_LEFT_DRIVES, L"Q: Taxes") + kLineBreak, L""},
         {{.selected = {SecureDrive, EnhancedAuth}, .driveComponentFailed = true, .driveText = L"Why", .deviceModuleMissing = true, .newDevice = DeviceType::Other},
          L"", L"Why\r\n- " + LoadText(IDS_DEVICE_MODULE_MISSING)},
         {{.selected = {EnhancedAuth}, .newDevice = DeviceType::Biometric}, LoadText(IDS_WILL_USE_DEVICE), L""},

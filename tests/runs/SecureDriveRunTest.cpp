@@ -1,4 +1,5 @@
 #include "base/RegistryKey.h"
+#include "resource/Features.h"
 #include "resource/Finish.h"
 #include "resource/SecureDrive.h"
 #include "resource/UserKey.h"
@@ -260,12 +261,50 @@ TEST_F(DriveRun, HandsTheNextRunADriveThatWasNotMoved)
         EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
         EXPECT_EQ(Calls({L"PSD.SetPassword R"}).size(), isDue ? 1U : 0U);
         const bool notified = std::ranges::any_of(report.confirmations, [](const Confirmation& page) {
-            return Mentions(page.notice, LoadText(IDS_SECURE_DRIVES_NOTICE));
+            return Mentions(page.notice, LoadText(IDS_SECURE_DRIVES_NOTICE)) &&
+                   Mentions(page.summary, LoadText(IDS_WILL_CATCH_UP_DRIVES)) &&
+                   !Mentions(page.summary, LoadText(IDS_WILL_UPDATE_DRIVES));
         });
         EXPECT_EQ(notified, isDue);
         EXPECT_EQ(ProviderStore().Read().Text(ProviderKey::CertificateFor(CertUsage::Current)), current);
     }
     EXPECT_TRUE(HasDriveMark(ProviderStore().Read(), L"R", DriveMark::TakenOver));
+}
+
+// The component has no way to remove a drive, so one that a run made and could not keep stays: the page where it is
+// left names it, and so does the next run, which hands it the certificate with the drives behind it, and then no run
+// after that. As it does after a run that was ended before its commit.
+TEST_F(DriveRun, TellsTheNextRunOfADriveThatItCouldNotKeep)
+{
+    for (const bool killed : {false, true})
+    {
+        SCOPED_TRACE(killed ? "ended at the commit" : "its commit failed");
+        Given(LoadScenario(L"password-user").Set(L"choices", L"features", L"efs"));
+        Fault{.call = L"Root.CommitTransaction", .killsProcess = killed}.Arm();
+        const RunReport failed = PlayWizard(GetScenario(), kCreateDrive);
+        ASSERT_TRUE(Fault::WasMet());
+        Fault::Disarm();
+        ASSERT_EQ(Drives(), (Texts{L"P", L"Q"}));
+        const std::wstring left = L"Q: My Secure Drive";
+        EXPECT_EQ(Mentions(failed.summary, FormatText(IDS_LEFT_SECURE_DRIVE, left)), !killed) << Narrow(failed.summary);
+
+        for (const bool isDue : {true, false})
+        {
+            SCOPED_TRACE(isDue ? "the next run" : "the run after it");
+            ClearJournal();
+            const RunReport report = PlayWizard(GetScenario(), kCreateDrive);
+            EXPECT_TRUE(report.Succeeded()) << Narrow(report.summary);
+            ASSERT_EQ(report.confirmations.size(), 1U);
+            const Confirmation& page = report.confirmations.front();
+            EXPECT_EQ(Mentions(page.summary, FormatText(IDS_WILL_FINISH_LEFT_DRIVES, left)), isDue)
+                << Narrow(page.summary);
+            EXPECT_FALSE(Mentions(page.summary, LoadText(IDS_WILL_UPDATE_DRIVES))) << "the certificate stays";
+            EXPECT_EQ(Mentions(page.notice, LoadText(IDS_SECURE_DRIVES_NOTICE)), isDue);
+            EXPECT_EQ(Calls({L"PSD.SetPassword Q"}).size(), isDue ? 1U : 0U);
+        }
+        EXPECT_TRUE(HasDriveMark(ProviderStore().Read(), L"Q", DriveMark::TakenOver));
+        EXPECT_EQ(Drives(), (Texts{L"P", L"Q", L"R", L"S"}));
+    }
 }
 
 // A component can fail after it has made the drive, which is then there all the same: the finish page tells it in the

@@ -78,8 +78,11 @@ private:
         {
             WriteTextFile(path, text);
         }
-        // What a play notes for the next run on the device would make the next play differ from the first.
-        std::ignore = RegDeleteTreeW(HKEY_CURRENT_USER, kUnsettledRecordsKey);
+        // What a play notes for the next run would make the next play differ from the first.
+        for (const wchar_t* note : {kUnsettledRecordsKey, kDrivesToMoveKey, kDrivesLeftKey})
+        {
+            std::ignore = RegDeleteTreeW(HKEY_CURRENT_USER, note);
+        }
         ClearJournal();
     }
 

@@ -11,6 +11,7 @@
 #include "toolkit/Secret.h"
 
 #include <set>
+#include <span>
 
 class CSecureEmailConfigInfo;
 class CEAProvider;
@@ -293,6 +294,8 @@ public:
     [[nodiscard]] bool GetPSDItemProperty(const std::wstring& item, LONG id, Variant& value);
     // Its letter and label, as far as they can be read; the provider's name for it where neither can.
     [[nodiscard]] std::wstring DescribePSD(const std::wstring& item);
+    // Each so, one after the other.
+    [[nodiscard]] std::wstring DescribePSDs(std::span<const std::wstring> items);
     [[nodiscard]] bool SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report);
 
     // The drive is chosen and its component is in error. A run without the drive has no business with that error.
@@ -312,6 +315,11 @@ public:
     // harm to one that has it already. A note that cannot be written leaves the drive as it was before there were any.
     [[nodiscard]] static std::set<std::wstring> ReadPSDsToMove();
     static void NotePSDsToMove(const std::set<std::wstring>& names);
+    // The drives that a run made and could not keep, which the component has no way to remove: noted as soon as they
+    // are made, and until the work that made them is committed. They are among the drives to move, and the next run
+    // names them, so that the user can tell them from a drive of the same label that it makes.
+    [[nodiscard]] static std::set<std::wstring> ReadPSDsLeft();
+    static void NotePSDsLeft(const std::set<std::wstring>& names);
 
     // --- Secure e-mail (DataSecureEmail.cpp)
 

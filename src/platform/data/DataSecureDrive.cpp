@@ -106,18 +106,30 @@ std::wstring CData::DescribePSD(const std::wstring& item)
     return name.empty() ? item : name;
 }
 
+std::wstring CData::DescribePSDs(std::span<const std::wstring> items)
+{
+    std::wstring names;
+    for (const std::wstring& item : items)
+    {
+        names += (names.empty() ? L"" : L", ") + DescribePSD(item);
+    }
+    return names;
+}
+
 bool CData::SetPSDPassword(const std::wstring& item, HRESULT* outHr, bool report)
 {
     const Bstr secret(GetUserPassword().IsEmpty() ? m_deviceSecret : GetUserPassword());
     return CanHavePSDs() && CMgtPrvWrapper::SetPSDPassword(secret.Get(), Bstr(item).Get(), 0, 1, outHr, report);
 }
 
-// --- The drives that are behind the current certificate
+// --- The notes of drives for the next run
 
-// Each is a value named by the drive.
-std::set<std::wstring> CData::ReadPSDsToMove()
+namespace
 {
-    CRegistryKey notes(HKEY_CURRENT_USER, kDrivesToMoveKey, KEY_READ);
+// Each drive is a value named by the provider's name for it.
+std::set<std::wstring> ReadDriveNote(const wchar_t* key)
+{
+    CRegistryKey notes(HKEY_CURRENT_USER, key, KEY_READ);
     std::set<std::wstring> names;
     for (auto [name, type] = std::pair<std::wstring, DWORD>(); notes.IsOpen() && notes.EnumValue(name, type);)
     {
@@ -129,14 +141,14 @@ std::set<std::wstring> CData::ReadPSDsToMove()
     return names;
 }
 
-void CData::NotePSDsToMove(const std::set<std::wstring>& names)
+void WriteDriveNote(const wchar_t* key, const std::set<std::wstring>& names)
 {
     CRegistryKey notes;
-    if (!notes.Create(HKEY_CURRENT_USER, kDrivesToMoveKey))
+    if (!notes.Create(HKEY_CURRENT_USER, key))
     {
         return;
     }
-    for (const std::wstring& name : ReadPSDsToMove())
+    for (const std::wstring& name : ReadDriveNote(key))
     {
         // One that stays costs the next run only a drive handed the certificate that it has.
         std::ignore = !names.contains(name) && notes.DeleteValue(name.c_str());
@@ -145,4 +157,25 @@ void CData::NotePSDsToMove(const std::set<std::wstring>& names)
     {
         std::ignore = notes.SetStringValue(name.c_str(), L"");
     }
+}
+} // namespace
+
+std::set<std::wstring> CData::ReadPSDsToMove()
+{
+    return ReadDriveNote(kDrivesToMoveKey);
+}
+
+void CData::NotePSDsToMove(const std::set<std::wstring>& names)
+{
+    WriteDriveNote(kDrivesToMoveKey, names);
+}
+
+std::set<std::wstring> CData::ReadPSDsLeft()
+{
+    return ReadDriveNote(kDrivesLeftKey);
+}
+
+void CData::NotePSDsLeft(const std::set<std::wstring>& names)
+{
+    WriteDriveNote(kDrivesLeftKey, names);
 }
