@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 // What a run can change: what the provider has committed, and what lies outside it.
 struct World
@@ -17,6 +18,7 @@ struct World
     std::map<std::wstring, std::vector<DeviceRecord>> records; // of each device, by its name
     bool hasFolder = false;                                    // the encrypted folder
     bool hasShortcut = false;                                  // its shortcut on the desktop
+    std::set<std::wstring> drivesLeft;                         // as the wizard noted them for the next run
 };
 
 // The world before a run and after it, and after the same run without a fault.

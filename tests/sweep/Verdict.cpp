@@ -1,5 +1,6 @@
 #include "tests/sweep/Stories.h"
 
+#include "base/RegistryKey.h"
 #include "platform/files/EncryptedFolder.h"
 #include "resource/Common.h"
 #include "resource/Devices.h"
@@ -551,6 +552,51 @@ Texts JudgeLeftLines(const RunReport& run, const Change& change)
     return complaints;
 }
 
+// The part of a text that comes before the name put into it.
+std::wstring BeforeName(UINT id)
+{
+    const std::wstring text = LoadText(id);
+    return text.substr(0, text.find(L"%s"));
+}
+
+// A drive that a run made and did not keep is noted for the next run exactly where the finish page names it as left.
+// A run after a killed one that left a drive so, and that goes well, names it on its confirmation of the features and
+// hands it the certificate.
+Texts JudgeDrivesLeft(const RunReport& run, const Change& change)
+{
+    Texts complaints;
+    const std::wstring left = BeforeName(IDS_LEFT_SECURE_DRIVE);
+    for (const std::wstring& letter : change.killed ? Texts() : AddedDrives(change.before, change.after))
+    {
+        const bool named = Contains(run.summary, left + letter);
+        if (named != change.after.drivesLeft.contains(letter))
+        {
+            complaints.push_back(Format(named ? L"names the drive %s as left, and has not noted it for the next run"
+                                              : L"has noted the drive %s as left, and does not name it so",
+                                        letter));
+        }
+    }
+    const std::wstring finish = BeforeName(IDS_WILL_FINISH_LEFT_DRIVES);
+    const bool confirmed = std::ranges::any_of(
+        run.confirmations, [](const Confirmation& page) { return page.page == WizardPageId::ConfirmFeatures; });
+    const Texts drives = ListDrives(change.after.provider);
+    for (const std::wstring& letter :
+         change.killed&& confirmed&& run.Succeeded() ? change.killed->drivesLeft : std::set<std::wstring>())
+    {
+        const bool named = std::ranges::any_of(
+            run.confirmations, [&](const Confirmation& page) { return Contains(page.summary, finish + letter); });
+        if (std::ranges::count(drives, letter) &&
+            (!named || !HasDriveMark(change.after.provider, letter, DriveMark::TakenOver) ||
+             change.after.drivesLeft.contains(letter)))
+        {
+            complaints.push_back(Format(
+                L"the run after the killed one did not name the drive %s that it left, and hand it the certificate",
+                letter));
+        }
+    }
+    return complaints;
+}
+
 // The features that the finish page names as not set up, less the drives that were not moved.
 std::wstring FailedPart(const RunReport& run)
 {
@@ -834,6 +880,17 @@ World World::Read()
     const CEncryptedFolder folder;
     world.hasFolder = folder.Exists();
     world.hasShortcut = folder.HasShortcut();
+    if (HKEY key = nullptr; RegOpenKeyExW(HKEY_CURRENT_USER, kDrivesLeftKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+    {
+        std::array<wchar_t, MAX_PATH> name{};
+        for (DWORD index = 0, length = MAX_PATH;
+             RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             ++index, length = MAX_PATH)
+        {
+            world.drivesLeft.emplace(name.data(), length);
+        }
+        RegCloseKey(key);
+    }
     return world;
 }
 
@@ -902,7 +959,8 @@ Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, co
           JudgeKeptRollback(story, change, rollbackKept && rollbackFailed), JudgeDrivesAfterKill(change),
           JudgeFolder(change), JudgeEmail(change), JudgeLeftovers(run),
           JudgeFinishPage(story, run, usual, change, afterKill), JudgeLeftLines(run, change),
-          JudgeConfirmation(story, run, OwnPart(change)), JudgeDrivesNotMoved(run, change)})
+          JudgeConfirmation(story, run, OwnPart(change)), JudgeDrivesNotMoved(run, change),
+          JudgeDrivesLeft(run, change)})
     {
         std::ranges::copy(found, std::back_inserter(complaints));
     }
