@@ -160,7 +160,8 @@ public:
     // The old user key was removed, which was committed on its own, to make way for a new one.
     [[nodiscard]] bool HasRemovedOldKey() const { return m_removedOldKey; }
     void SetRemovedOldKey() { m_removedOldKey = true; }
-    // The synchronization of the device with the user key, where it is no feature of the run, failed.
+    // The synchronization of the device with the user key, where it is no feature of the run, failed. In a run that
+    // is only that, it counts as failed from the start until its work is committed: whatever stops the run stops it.
     [[nodiscard]] bool HasSynchronizationFailed() const { return m_synchronizationFailed; }
     void SetSynchronizationFailed(bool failed) { m_synchronizationFailed = failed; }
     // The step on the device of the feature work failed: the device is the feature that failed.
