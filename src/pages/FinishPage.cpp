@@ -51,6 +51,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.removedOldKey = data.HasRemovedOldKey() && !outcome.keyCommitted &&
                             data.FreshProperty(PlatformProperty::UserState) != UserState::Initialized;
     outcome.synchronizationFailed = data.HasSynchronizationFailed();
+    outcome.failedPageStep = data.GetFailedPageStep();
     outcome.recordWritten = data.HasWrittenRecord();
     outcome.recordGivenUp = data.HasGivenUpRecord();
 
