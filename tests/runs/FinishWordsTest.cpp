@@ -1,5 +1,6 @@
 #include "resource/Common.h"
 #include "resource/Finish.h"
+#include "resource/Secrets.h"
 #include "standins/common/Devices.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
@@ -119,6 +120,19 @@ TEST_F(FinishWords, NameTheStepThatFailedAndWhatItDid)
                  reason}),
           LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
          {LoadText(IDS_KEY_NOT_CREATED), LoadText(IDS_RUN_AGAIN_FOR_KEY)}},
+        // The check of the secret, where it fails as a call and not as a refusal.
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.VerifyKeyPassword"},
+         {LoadText(IDS_PASSWORD_NOT_CHECKED) + L' ' + std::wstring(Trim(TextOfCode(E_FAIL))),
+          Lines({LoadText(IDS_FEATURES_NOT_SET_UP), LoadText(IDS_DONE_SECURE_EMAIL)})},
+         {}},
+        {cardUser,
+         L"/BackupAuthToken",
+         {.call = L"User.VerifyKeyPassword"},
+         {Lines({LoadText(IDS_BACKUP_NOT_WRITTEN), LoadText(IDS_FAILURE_REASON) + LoadText(IDS_PASSPHRASE_NOT_CHECKED) +
+                                                       L' ' + std::wstring(Trim(TextOfCode(E_FAIL)))})},
+         {}},
         // A call of the wizard's own for the drive.
         {LoadScenario(L"password-user"),
          L"/CreatePSD",
