@@ -79,6 +79,7 @@ public:
         const std::wstring noKey = If(m_outcome.removedOldKey, Line(IDS_OLD_KEY_REMOVED)) + Line(IDS_RUN_AGAIN_FOR_KEY);
         report = Append(report, If(step == IDS_SYNCHRONIZATION_FAILED, Line(IDS_RUN_AGAIN_TO_SYNCHRONIZE)));
         report = Append(report, If(IsFeatureChoiceStep(step), Line(IDS_RUN_AGAIN_FOR_FEATURES)));
+        report = Append(report, If(step == IDS_START_NOT_READ, Line(IDS_RUN_AGAIN_LATER)));
         return {FinishSummary::Kind::Failure, Append(report, If(step == IDS_KEY_NOT_CREATED, noKey))};
     }
 

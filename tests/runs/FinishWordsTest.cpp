@@ -120,6 +120,17 @@ TEST_F(FinishWords, NameTheStepThatFailedAndWhatItDid)
                  reason}),
           LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
          {LoadText(IDS_KEY_NOT_CREATED), LoadText(IDS_RUN_AGAIN_FOR_KEY)}},
+        // The start, before the first page.
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"Root.Connect"},
+         {Lines({LoadText(IDS_START_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_LATER)},
+         {LoadText(IDS_FEATURES_NOT_READ)}},
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.GetProperty 12"},
+         {Lines({LoadText(IDS_START_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_LATER)},
+         {LoadText(IDS_FEATURES_NOT_READ)}},
         // The check of the secret, where it fails as a call and not as a refusal.
         {LoadScenario(L"password-user"),
          L"/CfgFeatures",

@@ -137,4 +137,5 @@ TEST_F(Synchronization, IsRefusedWhenTheDevicesModuleIsGone)
     const RunReport report = PlayWizard(GetScenario(), L"/SyncSecret");
     EXPECT_FALSE(report.Succeeded());
     EXPECT_TRUE(Mentions(report.summary, PlatformText(IDS_NO_DEVICE_TO_SYNCHRONIZE)));
+    EXPECT_FALSE(Mentions(report.summary, LoadText(IDS_START_NOT_READ))) << "a refusal tells why by itself";
 }
