@@ -144,7 +144,8 @@ private:
     // The feature page could not go on: it did nothing, and the user can choose again in another run.
     [[nodiscard]] static bool IsFeatureChoiceStep(std::optional<UINT> step)
     {
-        return step == IDS_FEATURES_NOT_READ || step == IDS_CHOICES_NOT_PREPARED;
+        const UINT id = step.value_or(0);
+        return id == IDS_FEATURES_NOT_READ || id == IDS_CHOICES_NOT_PREPARED;
     }
 
     // The feature whose failure the queued errors tell, if they tell of one.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/wizard/WizardTypes.h"
+#include "toolkit/Win32.h"
 
 #include <string>
 #include <vector>
