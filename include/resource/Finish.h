@@ -52,6 +52,11 @@
 #define IDS_OLD_KEY_REMOVED                  5402
 #define IDS_SYNCHRONIZATION_FAILED           5403
 #define IDS_RUN_AGAIN_TO_SYNCHRONIZE         5404
+#define IDS_FEATURES_NOT_READ                5410
+#define IDS_CHOICES_NOT_PREPARED             5411
+#define IDS_RUN_AGAIN_FOR_FEATURES           5412
+#define IDS_START_NOT_READ                   5415
+#define IDS_RUN_AGAIN_LATER                  5416
 
 // What a rollback could not undo
 #define IDS_LEFT_BEHIND                      5385

@@ -12,6 +12,7 @@
 #define IDS_VERIFY_PASSWORD_INTRO            337
 #define IDS_VERIFY_PASSWORD_TITLE            339
 #define IDS_VERIFY_PASSWORD_SUBTITLE         340
+#define IDS_PASSWORD_NOT_CHECKED             5413
 
 // Proving the passphrase
 #define IDD_VERIFY_PASSPHRASE                149
@@ -28,6 +29,7 @@
 #define IDS_PASSPHRASE_NOT_FOR_DEVICE        423
 #define IDS_SYNC_PASSPHRASE_INTRO            1143
 #define IDS_FEATURE_PASSPHRASE_INTRO         1458
+#define IDS_PASSPHRASE_NOT_CHECKED           5414
 
 // A new user's passphrase
 #define IDD_SET_PASSPHRASE                   155

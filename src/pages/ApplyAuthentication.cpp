@@ -4,12 +4,12 @@
 bool CConfirmFeaturePage::ChangeAuthentication()
 {
     // Until the step has succeeded, a chosen device is what failed, also where the step ends in an exception.
-    // A synchronization on its own is a step of the run, named as such where it fails.
+    // A synchronization on its own is a step of the run, named as such where it fails, and also where its commit
+    // fails.
     Data().SetDeviceFailed(IsChosen(WizardFeature::EnhancedAuth));
     Data().SetSynchronizationFailed(Data().IsSyncSecret() && !IsChosen(WizardFeature::EnhancedAuth));
     const bool changed = ChangeOrSynchronize();
     Data().SetDeviceFailed(Data().HasDeviceFailed() && !changed);
-    Data().SetSynchronizationFailed(Data().HasSynchronizationFailed() && !changed);
     return changed;
 }
 

@@ -40,6 +40,7 @@ bool CConfirmFeaturePage::ApplyFeatures()
     {
         NoteDrivesBehind(notMoved);
         Data().SetFeaturesDone(m_done);
+        Data().SetSynchronizationFailed(false);
         Data().SettleNewRecord();
         if (m_secretChanged)
         {

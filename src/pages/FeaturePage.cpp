@@ -2,6 +2,7 @@
 
 #include "resource/Common.h"
 #include "resource/Features.h"
+#include "resource/Finish.h"
 #include "resource/StartUp.h"
 #include "toolkit/Gdi.h"
 
@@ -39,12 +40,21 @@ void CFeaturePage::InitPage(bool first)
                              LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
         m_list.EnableSort(true);
         m_list.EnableItemFlags(true);
-        FillFeatureList();
-        ApplyAllowedFeatures();
+        FeatureSet allowed;
+        bool read = false;
+        ReadFeatures([&] {
+            FillFeatureList();
+            read = Data().GetAllowedFeatures(allowed);
+        });
+        // That no feature is allowed has words of its own.
+        if (read)
+        {
+            ApplyAllowedFeatures(allowed);
+        }
         return;
     }
 
-    RefreshFeatureStatus();
+    ReadFeatures([this] { RefreshFeatureStatus(); });
     if (Data().IsInitializingUser() || Data().IsPasswordResetEnabled())
     {
         // What the pages before this one asked for has been carried out.
@@ -68,6 +78,22 @@ void CFeaturePage::ReadState(WizardFeature feature)
     else
     {
         m_facts.states[feature] = Data().FreshProperty(PropertyOf(feature));
+    }
+}
+
+void CFeaturePage::ReadFeatures(const std::function<void()>& read) const
+{
+    // What stops the run on the way is told as that, also where it ends in an exception. A failure that is queued
+    // already was named, if at all, where it came about.
+    const bool clean = !Data().HasErrors();
+    if (clean)
+    {
+        Data().SetFailedPageStep(IDS_FEATURES_NOT_READ);
+    }
+    read();
+    if (clean && !Data().HasErrors())
+    {
+        Data().SetFailedPageStep(0);
     }
 }
 
@@ -108,13 +134,8 @@ void CFeaturePage::SizeFeatureColumns() const
     m_list.FitColumns();
 }
 
-void CFeaturePage::ApplyAllowedFeatures()
+void CFeaturePage::ApplyAllowedFeatures(FeatureSet allowed)
 {
-    FeatureSet allowed;
-    if (!Data().GetAllowedFeatures(allowed))
-    {
-        return;
-    }
     if (!allowed.HasAny({SecureEmail, EncryptedFolder, SecureDrive, EnhancedAuth}))
     {
         allowed = {};
@@ -182,9 +203,15 @@ NextResult CFeaturePage::OnNext()
     };
     const bool hasChoices = ReadChoices();
     std::wstring requestUrl;
-    if (Data().HasErrors() || !Data().GetCertificateRequestUrl(requestUrl))
+    // A failure that is queued already was named, if at all, where it came about.
+    const bool clean = !Data().HasErrors();
+    if (!clean || !Data().GetCertificateRequestUrl(requestUrl))
     {
         // The finish page names what the user chose as not set up.
+        if (clean)
+        {
+            Data().SetFailedPageStep(IDS_CHOICES_NOT_PREPARED);
+        }
         keepChoices();
         return GoToLastPage();
     }
@@ -198,6 +225,12 @@ NextResult CFeaturePage::OnNext()
     keepChoices();
     // The device page decides this anew, if the choice leads there.
     Data().SetSyncSecret(false);
+    // Which pages the choice needs could not be told.
+    if (Data().HasErrors())
+    {
+        Data().SetFailedPageStep(IDS_CHOICES_NOT_PREPARED);
+        return GoToLastPage();
+    }
     return NextResult::GoOn;
 }
 

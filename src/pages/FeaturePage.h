@@ -4,6 +4,8 @@
 #include "shell/CustPropPage.h"
 #include "shell/WizListCtrl.h"
 
+#include <functional>
+
 // Lists the features, and leaves in the run the pages of those that the user checks.
 class CFeaturePage : public CCustPropPage
 {
@@ -16,8 +18,11 @@ protected:
     Handled OnNotify(NMHDR& notification) override;
 
 private:
+    // Reads the features for the list, with what that takes from the platform.
+    void ReadFeatures(const std::function<void()>& read) const;
     void FillFeatureList();
-    void ApplyAllowedFeatures();
+    // Greys what policy does not allow.
+    void ApplyAllowedFeatures(FeatureSet allowed);
     void RefreshFeatureStatus();
     void SizeFeatureColumns() const;
     void ReadState(WizardFeature feature);

@@ -7,6 +7,8 @@
 #include "resource/UserKey.h"
 #include "toolkit/Edit.h"
 
+#include <algorithm>
+
 namespace
 {
 bool IsRestartDue()
@@ -14,6 +16,17 @@ bool IsRestartDue()
     DWORD due = 0;
     CRegistryKey(HKEY_LOCAL_MACHINE, kVolatileDataKey).QueryDWORDValue(L"Reboot", due);
     return due != 0;
+}
+
+// The run stopped before its first page, on calls that failed with nothing of their own to say: no refusal, and no
+// code that the platform's texts explain.
+bool StoppedAtStart(const CData& data)
+{
+    const auto isBare = [](const CHvError& error) {
+        return error.GetErrorCode() != S_OK && error.GetContextText().empty() && !error.IsTpmFacility() &&
+               !error.IsTssFacility();
+    };
+    return data.CopyPageSequence().size() == 1 && data.HasErrors() && std::ranges::all_of(data.GetErrors(), isBare);
 }
 } // namespace
 
@@ -51,6 +64,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.removedOldKey = data.HasRemovedOldKey() && !outcome.keyCommitted &&
                             data.FreshProperty(PlatformProperty::UserState) != UserState::Initialized;
     outcome.synchronizationFailed = data.HasSynchronizationFailed();
+    outcome.failedPageStep = StoppedAtStart(data) ? IDS_START_NOT_READ : data.GetFailedPageStep();
     outcome.recordWritten = data.HasWrittenRecord();
     outcome.recordGivenUp = data.HasGivenUpRecord();
 

@@ -78,6 +78,8 @@ public:
         // The old key's removal was committed on its own: the user has no key now.
         const std::wstring noKey = If(m_outcome.removedOldKey, Line(IDS_OLD_KEY_REMOVED)) + Line(IDS_RUN_AGAIN_FOR_KEY);
         report = Append(report, If(step == IDS_SYNCHRONIZATION_FAILED, Line(IDS_RUN_AGAIN_TO_SYNCHRONIZE)));
+        report = Append(report, If(IsFeatureChoiceStep(step), Line(IDS_RUN_AGAIN_FOR_FEATURES)));
+        report = Append(report, If(step == IDS_START_NOT_READ, Line(IDS_RUN_AGAIN_LATER)));
         return {FinishSummary::Kind::Failure, Append(report, If(step == IDS_KEY_NOT_CREATED, noKey))};
     }
 
@@ -117,24 +119,33 @@ private:
     }
 
     // The step of the run that is no feature, where it failed and the errors tell why: the key, the reset file on its
-    // own, the backup card, or the synchronization of the device.
+    // own, the backup card, the synchronization of the device, or else the step of a page that could not go on.
     [[nodiscard]] std::optional<UINT> FailedStep() const
     {
         if (m_outcome.wroteBackupToken)
         {
             return m_outcome.recordWritten ? IDS_BACKUP_WRITTEN_THEN_FAILED : IDS_BACKUP_NOT_WRITTEN;
         }
-        if (m_outcome.synchronizationFailed && !m_outcome.errors.empty())
-        {
-            return IDS_SYNCHRONIZATION_FAILED;
-        }
-        if (m_outcome.keyCommitted || m_outcome.errors.empty())
+        if (m_outcome.errors.empty())
         {
             return std::nullopt;
         }
-        return m_outcome.initializedUser        ? std::optional<UINT>(IDS_KEY_NOT_CREATED)
-               : m_outcome.enabledPasswordReset ? std::optional<UINT>(IDS_RESET_NOT_SAVED)
-                                                : std::nullopt;
+        if (m_outcome.synchronizationFailed)
+        {
+            return IDS_SYNCHRONIZATION_FAILED;
+        }
+        if (!m_outcome.keyCommitted && (m_outcome.initializedUser || m_outcome.enabledPasswordReset))
+        {
+            return m_outcome.initializedUser ? IDS_KEY_NOT_CREATED : IDS_RESET_NOT_SAVED;
+        }
+        return m_outcome.failedPageStep != 0 ? std::optional<UINT>(m_outcome.failedPageStep) : std::nullopt;
+    }
+
+    // The feature page could not go on: it did nothing, and the user can choose again in another run.
+    [[nodiscard]] static bool IsFeatureChoiceStep(std::optional<UINT> step)
+    {
+        const UINT id = step.value_or(0);
+        return id == IDS_FEATURES_NOT_READ || id == IDS_CHOICES_NOT_PREPARED;
     }
 
     // The feature whose failure the queued errors tell, if they tell of one.

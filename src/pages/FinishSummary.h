@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/wizard/WizardTypes.h"
+#include "toolkit/Win32.h"
 
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct RunOutcome
     bool keyCommitted = false;  // the new key, and the reset file with it, before anything that failed
     bool removedOldKey = false; // to make way for the new key, whether or not that came to be
     bool synchronizationFailed = false;
+    UINT failedPageStep = 0;    // the text of a page's step that the run could not get past, where no work failed
     bool recordWritten = false; // a device was given its record, though what followed may have failed
     bool recordGivenUp = false; // a full device gave up one of the user's older records to make room
 

@@ -46,7 +46,9 @@ Verdict SecretProof::HandleRefusal(HRESULT code) const
     std::wstring text;
     if (!defence.BuildAuthFailureText(m_kind, text, code, LineEnds::MessageBox))
     {
-        m_context.data.AddError({code, ErrorSourceProvider});
+        // Not a refusal of the secret: the check itself failed.
+        const UINT step = m_kind == SecretKind::Password ? IDS_PASSWORD_NOT_CHECKED : IDS_PASSPHRASE_NOT_CHECKED;
+        m_context.data.AddError({code, ErrorSourceProvider, SeverityError, step});
         return Verdict::Failed;
     }
     if (!defence.CheckLockoutState(code, text))

@@ -132,6 +132,30 @@ TEST_F(Finish, NamesWhatFailedOnceWithItsReason)
          Failure,
          {lines({LoadText(IDS_BACKUP_WRITTEN_THEN_FAILED), reason})},
          {LoadText(IDS_RECORD_GIVEN_UP), LoadText(IDS_BACKUP_NOT_WRITTEN)}},
+        // A page that could not go on, after the key was kept; a failure of the key itself is told so.
+        {[](RunOutcome& o) {
+             o.initializedUser = o.keyCommitted = true;
+             o.failedPageStep = IDS_FEATURES_NOT_READ;
+         },
+         Failure,
+         {lines({LoadText(IDS_KEY_CREATED), L"", LoadText(IDS_FEATURES_NOT_READ), reason, L"",
+                 LoadText(IDS_RUN_AGAIN_FOR_FEATURES)})},
+         {LoadText(IDS_KEY_NOT_CREATED)}},
+        {[](RunOutcome& o) {
+             o.initializedUser = true;
+             o.failedPageStep = IDS_FEATURES_NOT_READ;
+         },
+         Failure,
+         {lines({LoadText(IDS_KEY_NOT_CREATED), reason})},
+         {LoadText(IDS_FEATURES_NOT_READ), LoadText(IDS_RUN_AGAIN_FOR_FEATURES)}},
+        {[](RunOutcome& o) {
+             o.selected = o.notDone = {SecureEmail};
+             o.failedPageStep = IDS_CHOICES_NOT_PREPARED;
+         },
+         Failure,
+         {lines({LoadText(IDS_CHOICES_NOT_PREPARED), reason, L"", LoadText(IDS_FEATURES_NOT_SET_UP),
+                 LoadText(IDS_DONE_SECURE_EMAIL), L"", LoadText(IDS_RUN_AGAIN_FOR_FEATURES)})},
+         {}},
         // The device is what failed, not what went with the failure.
         {[](RunOutcome& o) {
              o.keyCommitted = true;
@@ -212,7 +236,8 @@ TEST_F(Finish, HasATextOfItsOwnForEachThingThatItTells)
         IDS_RUN_AGAIN_FOR_KEY, IDS_BACKUP_NOT_WRITTEN, IDS_RECORD_GIVEN_UP, IDS_DRIVE_NOT_READY,
         IDS_DRIVE_NOT_LOADED_ADVICE, IDS_OLD_KEY_REMOVED, IDS_SYNCHRONIZATION_FAILED, IDS_RUN_AGAIN_TO_SYNCHRONIZE, IDS_LEFT_BEHIND,
         IDS_LEFT_DEVICE_RECORD, IDS_LEFT_FOLDER, IDS_LEFT_SECURE_DRIVE, IDS_LEFT_SECURE_DRIVE_PERHAPS,
-        IDS_LEFT_DEVICE_RECORD_KEPT, IDS_LEFT_UNNAMED_SECURE_DRIVE, IDS_CHANGES_NOT_SAVED,
+        IDS_LEFT_DEVICE_RECORD_KEPT, IDS_LEFT_UNNAMED_SECURE_DRIVE, IDS_CHANGES_NOT_SAVED, IDS_FEATURES_NOT_READ,
+        IDS_CHOICES_NOT_PREPARED, IDS_RUN_AGAIN_FOR_FEATURES, IDS_START_NOT_READ, IDS_RUN_AGAIN_LATER,
     };
     // clang-format on
     std::set<std::wstring> texts;

@@ -1,5 +1,6 @@
 #include "resource/Common.h"
 #include "resource/Finish.h"
+#include "resource/Secrets.h"
 #include "standins/common/Devices.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/Installation.h"
@@ -89,6 +90,60 @@ TEST_F(FinishWords, NameTheStepThatFailedAndWhatItDid)
          {.call = L"Device.Query 0x1"},
          {deviceFailed, Lines({LoadText(IDS_FEATURES_NOT_SET_UP), LoadText(IDS_DONE_ENCRYPTED_FOLDER)})},
          {Lines({LoadText(IDS_DONE_ENCRYPTED_FOLDER), LoadText(IDS_FAILED_DEVICE)})}},
+        // The feature page, as it fills its list, shows it, and goes on. The first read of each is the start's.
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.GetProperty 7", .nth = 2},
+         {Lines({LoadText(IDS_FEATURES_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
+         {LoadText(IDS_CHOICES_NOT_PREPARED)}},
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"System.GetPolicy 87", .nth = 2},
+         {Lines({LoadText(IDS_FEATURES_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
+         {}},
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.GetProperty 17", .nth = 2},
+         {Lines({LoadText(IDS_FEATURES_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
+         {}},
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.GetProperty 17", .nth = 3},
+         {Lines({LoadText(IDS_CHOICES_NOT_PREPARED), reason}), LoadText(IDS_RUN_AGAIN_FOR_FEATURES),
+          Lines({LoadText(IDS_FEATURES_NOT_SET_UP), LoadText(IDS_DONE_SECURE_EMAIL)})},
+         {LoadText(IDS_FEATURES_NOT_READ)}},
+        // After the key, which is kept.
+        {LoadScenario(L"new-user"),
+         L"",
+         {.call = L"User.GetProperty 7", .nth = 2},
+         {Lines({LoadText(IDS_KEY_CREATED), L"", LoadText(IDS_RESET_ENABLED), L"", LoadText(IDS_FEATURES_NOT_READ),
+                 reason}),
+          LoadText(IDS_RUN_AGAIN_FOR_FEATURES)},
+         {LoadText(IDS_KEY_NOT_CREATED), LoadText(IDS_RUN_AGAIN_FOR_KEY)}},
+        // The start, before the first page.
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"Root.Connect"},
+         {Lines({LoadText(IDS_START_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_LATER)},
+         {LoadText(IDS_FEATURES_NOT_READ)}},
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.GetProperty 12"},
+         {Lines({LoadText(IDS_START_NOT_READ), reason}), LoadText(IDS_RUN_AGAIN_LATER)},
+         {LoadText(IDS_FEATURES_NOT_READ)}},
+        // The check of the secret, where it fails as a call and not as a refusal.
+        {LoadScenario(L"password-user"),
+         L"/CfgFeatures",
+         {.call = L"User.VerifyKeyPassword"},
+         {LoadText(IDS_PASSWORD_NOT_CHECKED) + L' ' + std::wstring(Trim(TextOfCode(E_FAIL))),
+          Lines({LoadText(IDS_FEATURES_NOT_SET_UP), LoadText(IDS_DONE_SECURE_EMAIL)})},
+         {}},
+        {cardUser,
+         L"/BackupAuthToken",
+         {.call = L"User.VerifyKeyPassword"},
+         {Lines({LoadText(IDS_BACKUP_NOT_WRITTEN), LoadText(IDS_FAILURE_REASON) + LoadText(IDS_PASSPHRASE_NOT_CHECKED) +
+                                                       L' ' + std::wstring(Trim(TextOfCode(E_FAIL)))})},
+         {}},
         // A call of the wizard's own for the drive.
         {LoadScenario(L"password-user"),
          L"/CreatePSD",
@@ -154,6 +209,9 @@ TEST_F(FinishWords, NameWhatWasChosenWhereTheFeaturePageCouldNotGoOn)
     const RunReport report = PlayWizard(GetScenario(), L"/CfgFeatures");
     ASSERT_TRUE(Fault::WasMet());
     EXPECT_EQ(report.title, LoadText(IDS_FINISH_FAILED_TITLE));
+    EXPECT_TRUE(
+        Mentions(report.summary, LoadText(IDS_CHOICES_NOT_PREPARED) + kLineBreak + LoadText(IDS_FAILURE_REASON)))
+        << Narrow(report.summary);
     EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_FAILED_SECURE_DRIVE))) << Narrow(report.summary);
     EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_DONE_SECURE_EMAIL))) << Narrow(report.summary);
 }

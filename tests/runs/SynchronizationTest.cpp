@@ -81,8 +81,11 @@ TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
         {L"new-device", L"Not the passphrase 1!", {}, L""},
         {L"new-secret", L"Not the passphrase 1!", {}, L""},
         {L"new-device", nullptr, Fault{.call = L"Device.Add", .fromThenOn = true}, synchronization},
+        // Its commit, and the pages before its work, fail it too.
         {L"new-secret", kNewPassphrase, Fault{.call = L"Root.CommitTransaction", .fromThenOn = true},
-         LoadText(IDS_CHANGES_NOT_SAVED)},
+         synchronization + LoadText(IDS_CHANGES_NOT_SAVED)},
+        {L"new-device", nullptr, Fault{.call = L"User.VerifyKeyPassword"}, synchronization},
+        {L"new-secret", kNewPassphrase, Fault{.call = L"System.VerifySecret"}, synchronization},
     };
     for (const auto& [change, typed, fault, named] : cases)
     {
@@ -99,7 +102,7 @@ TEST_F(Synchronization, LeavesTheChangePendingAfterAWrongPassphraseOrAFailure)
         if (fault)
         {
             EXPECT_TRUE(Mentions(report.summary, named));
-            EXPECT_EQ(Mentions(report.summary, advice), named == synchronization);
+            EXPECT_TRUE(Mentions(report.summary, advice));
         }
         EXPECT_TRUE(IsPending());
         EXPECT_TRUE(KeyOpensWith(Passphrase()));
@@ -134,4 +137,5 @@ TEST_F(Synchronization, IsRefusedWhenTheDevicesModuleIsGone)
     const RunReport report = PlayWizard(GetScenario(), L"/SyncSecret");
     EXPECT_FALSE(report.Succeeded());
     EXPECT_TRUE(Mentions(report.summary, PlatformText(IDS_NO_DEVICE_TO_SYNCHRONIZE)));
+    EXPECT_FALSE(Mentions(report.summary, LoadText(IDS_START_NOT_READ))) << "a refusal tells why by itself";
 }

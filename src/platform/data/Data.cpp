@@ -256,6 +256,7 @@ void CData::Adopt(const RunPlan& plan)
     m_switches.backupAuthToken = plan.mode == WizardMode::BackupToken;
     m_switches.createSecureDrive = plan.mode == WizardMode::SecureDrive;
     m_switches.syncSecret = plan.mode == WizardMode::Synchronize || plan.mode == WizardMode::SynchronizeInteractively;
+    m_synchronizationFailed = m_switches.syncSecret;
     SetFeatureSelected(WizardFeature::SecureDrive, IsCreatePSDRun());
 }
 

@@ -161,9 +161,13 @@ public:
     // The old user key was removed, which was committed on its own, to make way for a new one.
     [[nodiscard]] bool HasRemovedOldKey() const { return m_removedOldKey; }
     void SetRemovedOldKey() { m_removedOldKey = true; }
-    // The synchronization of the device with the user key, where it is no feature of the run, failed.
+    // The synchronization of the device with the user key, where it is no feature of the run, failed. In a run that
+    // is only that, it counts as failed from the start until its work is committed: whatever stops the run stops it.
     [[nodiscard]] bool HasSynchronizationFailed() const { return m_synchronizationFailed; }
     void SetSynchronizationFailed(bool failed) { m_synchronizationFailed = failed; }
+    // The step of a page before the work that the run could not get past, as the finish page names it: 0 for none.
+    [[nodiscard]] UINT GetFailedPageStep() const { return m_failedPageStep; }
+    void SetFailedPageStep(UINT textId) { m_failedPageStep = textId; }
     // The step on the device of the feature work failed: the device is the feature that failed.
     [[nodiscard]] bool HasDeviceFailed() const { return m_deviceFailed; }
     void SetDeviceFailed(bool failed) { m_deviceFailed = failed; }
@@ -402,6 +406,7 @@ private:
     bool m_userKeyCommitted = false;
     bool m_removedOldKey = false;
     bool m_synchronizationFailed = false;
+    UINT m_failedPageStep = 0;
     bool m_deviceFailed = false;
     bool m_wroteRecord = false;
     bool m_gaveUpRecord = false;
