@@ -96,13 +96,13 @@ private:
     void AddSettings(const std::shared_ptr<CSMIMESettingItem>& item)
     {
         std::wstring address;
-        RequireAccess(item->GetEmailAddress(address));
+        RequireAccess(item->GetEmailAddress(address), *item);
         if (address.empty())
         {
             return;
         }
         std::wstring name;
-        RequireAccess(item->GetSettingsName(name));
+        RequireAccess(item->GetSettingsName(name), *item);
         LONG flags = 0;
 
         const EmailRow& row = Add(SettingsKind::Named, address, LoadText(IDS_EMAIL_KIND_SETTINGS) + name,

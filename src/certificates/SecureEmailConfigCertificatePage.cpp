@@ -240,7 +240,7 @@ void CSecureEmailConfigCertificatePage::AddSettingsThumbprints(Placeholders& pla
     };
 
     std::wstring address;
-    RequireAccess(Config().GetSettingsItem()->GetEmailAddress(address));
+    RequireAccess(Config().GetSettingsItem()->GetEmailAddress(address), *Config().GetSettingsItem());
     const Certificate encryption = address.empty()
                                        ? findAnywhere(thumbprints.encrypt)
                                        : FindCertificateByThumbprint(thumbprints.encrypt, m_emailCertificates);

@@ -14,7 +14,7 @@ void ForEachName(CData& data, Visit visit)
         settings->ForEachItem([&](const std::shared_ptr<CSMIMESettingItem>& item) {
             std::wstring name;
             std::wstring address;
-            RequireAccess(item->GetSettingsName(name) && item->GetEmailAddress(address));
+            RequireAccess(item->GetSettingsName(name) && item->GetEmailAddress(address), *item);
             visit(item, name, !address.empty());
         });
     }
@@ -108,7 +108,7 @@ void CSecureEmailConfigPage::ShowSettingsToChange(const CSecureEmailConfigInfo& 
     LONG flags = 0;
     if (const auto& item = config.GetSettingsItem())
     {
-        RequireAccess(item->GetSettingsName(name) && item->GetFlags(flags));
+        RequireAccess(item->GetSettingsName(name) && item->GetFlags(flags), *item);
     }
     const bool isDefault = (flags & SMIMEFlag::Default) != 0;
 

@@ -247,6 +247,7 @@ TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
     const Scenario features = LoadScenario(L"new-user").Set(L"choices", L"features", L"email, efs, drive");
     const Scenario card =
         LoadScenario(L"new-user").Set(L"choices", L"device", kSmartCard.name).Set(L"choices", L"features", L"none");
+    const Scenario settings = LoadScenario(L"password-user").Set(L"choices", L"features", L"email");
     const struct
     {
         const Scenario& scenario;
@@ -257,6 +258,7 @@ TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
         {features, L"Csp.AcquireContext"},
         {card, L"Device.Query 0x3"},
         {card, L"Device.ListAll"},
+        {settings, L"MailSettings.GetCount"},
     };
     for (const auto& [scenario, call] : cases)
     {
