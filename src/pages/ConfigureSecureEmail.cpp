@@ -94,7 +94,7 @@ private:
     [[nodiscard]] bool CreateSettings()
     {
         CSMIMESettingItem item;
-        RequireAccess(Settings().AddNew(item));
+        ThrowIfFailed(Settings().AddNew(item));
         const Thumbprints givenUp = CertificatesReplacedIn(item);
         if (!Keeps() && !ReplaceCertificate(item))
         {

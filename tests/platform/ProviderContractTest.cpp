@@ -318,7 +318,7 @@ TEST(ProviderContract, SettingsRecordsAreMadeAndWrittenThroughTheirSlots)
     CSMIMESettingItem item;
     EXPECT_THROW(settings.Load(ComPtr(reinterpret_cast<IMgtPrvCollection*>(SpyOf(kCollection)))), ComError)
         << "the spy has no enumerator";
-    ASSERT_TRUE(settings.AddNew(item) && settings.AddNew(item) && item.SetOptions(77));
+    ASSERT_TRUE(SUCCEEDED(settings.AddNew(item)) && SUCCEEDED(settings.AddNew(item)) && item.SetOptions(77));
 
     std::vector<std::pair<LONG, size_t>> slots;
     for (const SeenCall& call : g_calls)

@@ -259,6 +259,7 @@ TEST_F(FailingFeatureRun, TellsTheCodeOfTheCallThatFailedOnce)
         {card, L"Device.Query 0x3"},
         {card, L"Device.ListAll"},
         {settings, L"MailSettings.GetCount"},
+        {features, L"MailSettings.AddRecord"},
     };
     for (const auto& [scenario, call] : cases)
     {

@@ -148,14 +148,19 @@ bool CSMIMESettingCollection::GetItem(size_t index, CSMIMESettingItem& item) con
     return true;
 }
 
-bool CSMIMESettingCollection::AddNew(CSMIMESettingItem& item)
+HRESULT CSMIMESettingCollection::AddNew(CSMIMESettingItem& item)
 {
-    if (!m_newRecord && (FAILED(m_collection->AddRecord(kSMIMEFieldCount, m_newRecord.Put())) || !m_newRecord))
+    if (!m_newRecord)
     {
-        return false;
+        const HRESULT added = m_collection->AddRecord(kSMIMEFieldCount, m_newRecord.Put());
+        if (FAILED(added) || !m_newRecord)
+        {
+            m_newRecord.Reset();
+            return FAILED(added) ? added : E_POINTER;
+        }
     }
     item.Attach(m_newRecord);
-    return true;
+    return S_OK;
 }
 
 bool CSMIMESettingCollection::ClearItem(size_t index) const

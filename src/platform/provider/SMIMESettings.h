@@ -101,9 +101,10 @@ public:
     void Load(const ComPtr<IMgtPrvCollection>& collection);
 
     [[nodiscard]] size_t GetCount() const { return m_records.size(); }
-    // Both attach the item, or answer false and leave it alone. There is only ever one new record.
+    // Both attach the item, or answer a failure and leave it alone: false, or the provider's code. There is only ever
+    // one new record.
     [[nodiscard]] bool GetItem(size_t index, CSMIMESettingItem& item) const;
-    [[nodiscard]] bool AddNew(CSMIMESettingItem& item);
+    [[nodiscard]] HRESULT AddNew(CSMIMESettingItem& item);
     [[nodiscard]] bool ClearItem(size_t index) const;
 
     // What the provider wants back to save the settings. Empty before Load.
