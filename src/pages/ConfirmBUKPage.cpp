@@ -150,12 +150,13 @@ bool CConfirmBUKPage::InitializeUser()
            ReportProgress({Complete});
 }
 
-// The provider may still hold the old key, so this runs in a transaction of its own.
+// The provider may still hold the old key, so this runs in a transaction of its own, on a connection of its own: the
+// removal is committed before the new key is made, whatever becomes of the page's transaction.
 bool CConfirmBUKPage::RemoveOldKey()
 {
     CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
     const bool removed = !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) &&
-                         Data().DeleteUserKey() && removal.Commit();
+                         removal.DeleteUserKey() && removal.Commit();
     if (removed)
     {
         Data().SetRemovedOldKey();
