@@ -4,6 +4,7 @@
 #include "platform/files/FileRollback.h"
 #include "platform/files/LastWritten.h"
 #include "resource/Files.h"
+#include "resource/Finish.h"
 #include "resource/ResetFile.h"
 #include "resource/UserKey.h"
 
@@ -97,11 +98,31 @@ bool CConfirmBUKPage::CreateWithResetFile()
     }
     if (!CreateUserKey())
     {
+        UndoResetFile(file, path);
         return false;
     }
     file.Commit();
     std::ignore = AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_WRITE); // only a convenience
     return true;
+}
+
+// What stays of the file is named on the finish page.
+void CConfirmBUKPage::UndoResetFile(CFileRollback& file, const std::wstring& path) const
+{
+    switch (file.Undo())
+    {
+    case CFileRollback::Left::Nothing:
+        break;
+    case CFileRollback::Left::NewFile:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE, path));
+        break;
+    case CFileRollback::Left::OldInCopy:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE_NOT_PUT_BACK, path, file.GetCopy()));
+        break;
+    case CFileRollback::Left::Copy:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE_COPY, path, file.GetCopy()));
+        break;
+    }
 }
 
 bool CConfirmBUKPage::CreateUserKey()
