@@ -86,7 +86,7 @@ bool CConfirmBUKPage::HasMoreToOffer()
     return Data().GetAllowedFeatures(allowed) && HasFeatureToOffer(allowed, Data().GetInstalledFeatures());
 }
 
-// A file from a transaction that was rolled back is void, so it neither stays nor is remembered.
+// A file from a transaction that was rolled back is void, so it is taken back and not remembered.
 bool CConfirmBUKPage::CreateWithResetFile()
 {
     std::wstring path = Data().GetPasswordResetPath();
@@ -176,13 +176,19 @@ bool CConfirmBUKPage::InitializeUser()
 bool CConfirmBUKPage::RemoveOldKey()
 {
     CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
-    const bool removed = !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) &&
-                         removal.DeleteUserKey() && removal.Commit();
-    if (removed)
+    const bool deleted =
+        !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) && removal.DeleteUserKey();
+    if (deleted && removal.Commit())
     {
         Data().SetRemovedOldKey();
+        return true;
     }
-    return removed;
+    // A rollback that fails half-way may keep the removal.
+    if (deleted && !removal.Rollback(false))
+    {
+        Data().SetMayHaveRemovedOldKey();
+    }
+    return false;
 }
 
 bool CConfirmBUKPage::ReportProgress(std::initializer_list<DWORD> stages)

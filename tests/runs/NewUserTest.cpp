@@ -207,6 +207,10 @@ TEST_F(NewUser, IsToldWhetherTheOldKeyIsGoneWhenTheNewOneCannotBeCreated)
          {.call = L"User.CreateKey", .rollbackKeeps = true},
          true},
         {"the removal is not committed", {.call = L"Root.CommitTransaction"}, false},
+        {"nothing is committed from the removal on", {.call = L"Root.CommitTransaction", .fromThenOn = true}, false},
+        {"the removal is not committed and its rollback keeps what it did",
+         {.call = L"Root.CommitTransaction", .rollbackKeeps = true},
+         true},
         {"the old key is not removed", {.call = L"User.DeleteKey"}, false},
     };
     for (const auto& [what, fault, oldKeyGone] : cases)
@@ -223,7 +227,8 @@ TEST_F(NewUser, IsToldWhetherTheOldKeyIsGoneWhenTheNewOneCannotBeCreated)
         EXPECT_FALSE(UserHasKey() && oldKeyGone);
         EXPECT_EQ(
             Mentions(report.summary, LoadText(IDS_OLD_KEY_REMOVED) + kLineBreak + LoadText(IDS_RUN_AGAIN_FOR_KEY)),
-            oldKeyGone);
+            oldKeyGone)
+            << Narrow(report.summary);
         // A rollback that failed half-way leaves its transaction open.
         EXPECT_EQ(LeftNothingOpen(), !fault.rollbackKeeps);
     }

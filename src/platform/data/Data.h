@@ -160,6 +160,9 @@ public:
     // The old user key was removed, which was committed on its own, to make way for a new one.
     [[nodiscard]] bool HasRemovedOldKey() const { return m_removedOldKey; }
     void SetRemovedOldKey() { m_removedOldKey = true; }
+    // The old key's removal could be neither committed nor rolled back, so the provider may have kept it.
+    [[nodiscard]] bool MayHaveRemovedOldKey() const { return m_mayHaveRemovedOldKey; }
+    void SetMayHaveRemovedOldKey() { m_mayHaveRemovedOldKey = true; }
     // The synchronization of the device with the user key, where it is no feature of the run, failed.
     [[nodiscard]] bool HasSynchronizationFailed() const { return m_synchronizationFailed; }
     void SetSynchronizationFailed(bool failed) { m_synchronizationFailed = failed; }
@@ -393,6 +396,7 @@ private:
     bool m_changedAuthentication = false;
     bool m_userKeyCommitted = false;
     bool m_removedOldKey = false;
+    bool m_mayHaveRemovedOldKey = false;
     bool m_synchronizationFailed = false;
     bool m_deviceFailed = false;
     bool m_wroteRecord = false;
