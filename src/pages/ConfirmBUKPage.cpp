@@ -184,7 +184,7 @@ bool CConfirmBUKPage::RemoveOldKey()
         return true;
     }
     // A rollback that fails half-way may keep the removal.
-    if (deleted && !removal.Rollback(false))
+    if (deleted && !removal.Rollback(true))
     {
         Data().SetMayHaveRemovedOldKey();
     }
