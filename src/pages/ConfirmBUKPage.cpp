@@ -4,6 +4,7 @@
 #include "platform/files/FileRollback.h"
 #include "platform/files/LastWritten.h"
 #include "resource/Files.h"
+#include "resource/Finish.h"
 #include "resource/ResetFile.h"
 #include "resource/UserKey.h"
 
@@ -85,7 +86,7 @@ bool CConfirmBUKPage::HasMoreToOffer()
     return Data().GetAllowedFeatures(allowed) && HasFeatureToOffer(allowed, Data().GetInstalledFeatures());
 }
 
-// A file from a transaction that was rolled back is void, so it neither stays nor is remembered.
+// A file from a transaction that was rolled back is void, so it is taken back and not remembered.
 bool CConfirmBUKPage::CreateWithResetFile()
 {
     std::wstring path = Data().GetPasswordResetPath();
@@ -97,11 +98,31 @@ bool CConfirmBUKPage::CreateWithResetFile()
     }
     if (!CreateUserKey())
     {
+        UndoResetFile(file, path);
         return false;
     }
     file.Commit();
     std::ignore = AccessLastWrittenLocation(LastWritten::PasswordResetFile, path, KEY_WRITE); // only a convenience
     return true;
+}
+
+// What stays of the file is named on the finish page.
+void CConfirmBUKPage::UndoResetFile(CFileRollback& file, const std::wstring& path) const
+{
+    switch (file.Undo())
+    {
+    case CFileRollback::Left::Nothing:
+        break;
+    case CFileRollback::Left::NewFile:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE, path));
+        break;
+    case CFileRollback::Left::OldInCopy:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE_NOT_PUT_BACK, path, file.GetCopy()));
+        break;
+    case CFileRollback::Left::Copy:
+        Data().AddLeftBehind(FormatText(IDS_LEFT_RESET_FILE_COPY, path, file.GetCopy()));
+        break;
+    }
 }
 
 bool CConfirmBUKPage::CreateUserKey()
@@ -150,17 +171,24 @@ bool CConfirmBUKPage::InitializeUser()
            ReportProgress({Complete});
 }
 
-// The provider may still hold the old key, so this runs in a transaction of its own.
+// The provider may still hold the old key, so this runs in a transaction of its own, on a connection of its own: the
+// removal is committed before the new key is made, whatever becomes of the page's transaction.
 bool CConfirmBUKPage::RemoveOldKey()
 {
     CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
-    const bool removed = !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) &&
-                         Data().DeleteUserKey() && removal.Commit();
-    if (removed)
+    const bool deleted =
+        !Data().HasErrors() && BeginOrTell(removal, TransactionKind::KeyRemoval) && removal.DeleteUserKey();
+    if (deleted && removal.Commit())
     {
         Data().SetRemovedOldKey();
+        return true;
     }
-    return removed;
+    // A rollback that fails half-way may keep the removal.
+    if (deleted && !removal.Rollback(true))
+    {
+        Data().SetMayHaveRemovedOldKey();
+    }
+    return false;
 }
 
 bool CConfirmBUKPage::ReportProgress(std::initializer_list<DWORD> stages)

@@ -2,6 +2,8 @@
 
 #include "pages/WorkPage.h"
 
+class CFileRollback;
+
 // Says what is about to happen to the user key and, on Next, does it.
 class CConfirmBUKPage : public CWorkPage
 {
@@ -19,6 +21,7 @@ private:
 
     // The work. A step that fails has queued its error, or has told the user itself.
     [[nodiscard]] bool CreateWithResetFile();
+    void UndoResetFile(CFileRollback& file, const std::wstring& path) const;
     [[nodiscard]] bool CreateUserKey();
     [[nodiscard]] bool InitializeUser();
     [[nodiscard]] bool RemoveOldKey();

@@ -28,6 +28,23 @@ bool StoppedAtStart(const CData& data)
     };
     return data.CopyPageSequence().size() == 1 && data.HasErrors() && std::ranges::all_of(data.GetErrors(), isBare);
 }
+
+// A removal that was committed lasts unless the provider says that the user has a key, which a rollback that failed
+// half-way may have kept; one that could be neither committed nor rolled back, only where it says that the user has
+// none.
+bool HasLostOldKey(CData& data)
+{
+    if (!data.HasRemovedOldKey() && !data.MayHaveRemovedOldKey())
+    {
+        return false;
+    }
+    DWORD state = 0;
+    if (!data.GetPlatformProperty(PlatformProperty::UserState, state, true))
+    {
+        return data.HasRemovedOldKey();
+    }
+    return state != UserState::Initialized;
+}
 } // namespace
 
 CFinishPage::CFinishPage(const PageContext& context)
@@ -59,10 +76,7 @@ RunOutcome CFinishPage::GetOutcome() const
     outcome.synchronized = data.IsSyncSecret();
     outcome.changedAuthentication = data.HasChangedAuthentication();
     outcome.keyCommitted = data.IsUserKeyCommitted();
-    // Unless a rollback that failed half-way kept the removal in the main transaction's place, the provider's own
-    // word on whether the user has a key decides.
-    outcome.removedOldKey = data.HasRemovedOldKey() && !outcome.keyCommitted &&
-                            data.FreshProperty(PlatformProperty::UserState) != UserState::Initialized;
+    outcome.removedOldKey = !outcome.keyCommitted && HasLostOldKey(data);
     outcome.synchronizationFailed = data.HasSynchronizationFailed();
     outcome.failedPageStep = StoppedAtStart(data) ? IDS_START_NOT_READ : data.GetFailedPageStep();
     outcome.recordWritten = data.HasWrittenRecord();

@@ -90,6 +90,17 @@ private:
     mutable std::mutex m_pointer; // the threads of a process share the file pointer
 };
 
+// The two sides of a turn. Whichever side comes first makes each, and it lasts while either side holds it.
+UniqueHandle TurnEvent(const wchar_t* name)
+{
+    UniqueHandle event(CreateEventW(nullptr, FALSE, FALSE, name));
+    ThrowLastErrorIf(!event);
+    return event;
+}
+
+constexpr const wchar_t* kCallWaits = L"StandIns/FaultCallWaits";
+constexpr const wchar_t* kTurnTaken = L"StandIns/FaultTurnTaken";
+
 // Each module of the stand-ins has its own, for as long as it is loaded.
 const Shared& TheShared()
 {
@@ -124,6 +135,7 @@ void Fault::Arm() const
         fault.SetNumber(L"exit-code", exitCode);
         fault.SetNumber(L"kills-later", killsLater);
         fault.SetNumber(L"rollback-keeps", rollbackKeeps);
+        fault.SetNumber(L"gives-turn", givesTurn);
     });
 }
 
@@ -142,6 +154,7 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
 {
     std::optional<HRESULT> result;
     bool kills = false;
+    bool givesTurn = false;
     DWORD exitCode = 0;
     if (TheShared().State().faultArmed == 0)
     {
@@ -175,15 +188,36 @@ std::optional<HRESULT> MeetFault(const std::wstring& call)
         {
             result = fault.Number(L"result");
             kills = kills || fault.Number(L"kills");
+            givesTurn = fault.Number(L"gives-turn") != 0;
             exitCode = fault.Number(L"exit-code");
         }
     });
+    if (givesTurn)
+    {
+        const UniqueHandle waits = TurnEvent(kCallWaits);
+        const UniqueHandle taken = TurnEvent(kTurnTaken);
+        ThrowLastErrorIf(!SetEvent(waits.Get()) || WaitForSingleObject(taken.Get(), INFINITE) != WAIT_OBJECT_0);
+    }
     if (kills)
     {
         WriteJournal(call + L" -> killed");
         TerminateProcess(GetCurrentProcess(), exitCode);
     }
     return result;
+}
+
+bool TakeTurnInFault(const std::function<void()>& turn, DWORD milliseconds)
+{
+    const UniqueHandle waits = TurnEvent(kCallWaits);
+    const UniqueHandle taken = TurnEvent(kTurnTaken);
+    if (WaitForSingleObject(waits.Get(), milliseconds) != WAIT_OBJECT_0)
+    {
+        return false;
+    }
+    // The call goes on also where the turn fails.
+    const ScopeExit goOn([&] { SetEvent(taken.Get()); });
+    turn();
+    return true;
 }
 
 bool MeetHalfWayRollback()

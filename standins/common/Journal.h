@@ -3,6 +3,7 @@
 
 #include "toolkit/Errors.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +22,17 @@ struct Fault
     // Once the fault has been met, the next rollback fails half-way, as a real provider's can: what its transaction
     // did is kept.
     bool rollbackKeeps = false;
+    // The call that meets the fault waits, before it answers, until a test has taken its turn (TakeTurnInFault).
+    bool givesTurn = false;
 
     void Arm() const;
     static void Disarm();
     [[nodiscard]] static bool WasMet();
 };
+
+// Waits until a call has met a fault that gives a turn, does `turn` while that call waits, and then lets it answer.
+// False when no call met it within the time.
+[[nodiscard]] bool TakeTurnInFault(const std::function<void()>& turn, DWORD milliseconds);
 
 // In the stand-ins' folder.
 constexpr const wchar_t* kJournalFileName = L"journal.txt";

@@ -129,6 +129,76 @@ TEST_F(FileHelper, KeepsTheCopyOfAFileThatItCannotPutBack)
     EXPECT_EQ(ReadTextFile(kFolder + L"a.000"), L"old");
 }
 
+// Each undo says what it could not put back, and leaves that where it says. The file or its copy is held open by
+// another program, which lets others read it only.
+TEST_F(FileHelper, SaysWhatItCannotPutBack)
+{
+    using enum CFileRollback::Left;
+    const std::wstring path = kFolder + L"a.xml";
+    const std::wstring copy = kFolder + L"a.000";
+    const struct
+    {
+        const char* what;
+        std::optional<std::wstring> before;
+        bool written;
+        std::wstring held; // empty: none
+        CFileRollback::Left left;
+        std::optional<std::wstring> after; // of the file
+        bool copyStays;
+    } cases[] = {
+        {"a new file", std::nullopt, true, L"", Nothing, std::nullopt, false},
+        {"a new file that is held", std::nullopt, true, path, NewFile, L"new", false},
+        {"no file, none written", std::nullopt, false, L"", Nothing, std::nullopt, false},
+        {"an old file", L"old", true, L"", Nothing, L"old", false},
+        {"an old file, not written", L"old", false, L"", Nothing, L"old", false},
+        {"an old file that is held", L"old", true, path, OldInCopy, L"new", true},
+        {"an old file whose copy is held", L"old", true, copy, Copy, L"old", true},
+    };
+    for (const auto& [what, before, written, held, left, after, copyStays] : cases)
+    {
+        SCOPED_TRACE(what);
+        if (before)
+        {
+            WriteTextFile(path, *before);
+        }
+        CFileRollback file;
+        ASSERT_EQ(file.Begin(path), S_OK);
+        EXPECT_EQ(file.GetCopy(), before ? copy : L"");
+        if (written)
+        {
+            WriteTextFile(path, L"new");
+        }
+        {
+            const UniqueHandle inUse(held.empty() ? nullptr
+                                                  : CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                                OPEN_EXISTING, 0, nullptr));
+            EXPECT_EQ(held.empty(), !inUse);
+            EXPECT_EQ(file.Undo(), left);
+        }
+        EXPECT_EQ(file.Undo(), Nothing) << "once undone, there is nothing more to do";
+        EXPECT_EQ(ReadTextFile(path), after);
+        EXPECT_EQ(ReadTextFile(copy), copyStays ? before : std::nullopt);
+        DeleteFileW(path.c_str());
+        DeleteFileW(copy.c_str());
+    }
+}
+
+// The old contents are void once the new ones are committed.
+TEST_F(FileHelper, KeepsNoCopyOfWhatACommitReplaced)
+{
+    const std::wstring path = kFolder + L"a.xml";
+    WriteTextFile(path, L"old");
+    {
+        CFileRollback file;
+        ASSERT_EQ(file.Begin(path), S_OK);
+        WriteTextFile(path, L"new");
+        file.Commit();
+        EXPECT_EQ(file.Undo(), CFileRollback::Left::Nothing);
+    }
+    EXPECT_EQ(ReadTextFile(path), L"new");
+    EXPECT_FALSE(ReadTextFile(kFolder + L"a.000"));
+}
+
 TEST_F(FileHelper, RemembersALocationWhereTheOtherWizardsLookForIt)
 {
     constexpr const wchar_t* kKey = L"Software\\Morvanta\\Quorvel\\GUI\\LastWrittenFile";

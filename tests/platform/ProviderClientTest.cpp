@@ -115,6 +115,29 @@ TEST_F(ProviderClient, ARollbackThatFailsHalfWayKeepsWhatTheTransactionDid)
               (Texts{L"Root.CommitTransaction -> 0x80004005", L"Root.RollbackTransaction -> 0x80004005"}));
 }
 
+// A removal in a transaction of its own is committed by it, and outlasts the rollback of the client's transaction that
+// was open around it; one that is not committed removes nothing.
+TEST_F(ProviderClient, AKeyDeletedOnAConnectionOfItsOwnGoesWithItsCommitAlone)
+{
+    for (const bool committed : {true, false})
+    {
+        SCOPED_TRACE(committed ? "committed" : "rolled back");
+        Given(GetScenario());
+        Connect();
+        {
+            CMgtPrvTransaction outer(Data());
+            ASSERT_TRUE(outer.Begin(TransactionKind::UserSetup));
+            CMgtPrvTransaction removal(Data(), CMgtPrvTransaction::Connection::Own);
+            EXPECT_TRUE(removal.Begin(TransactionKind::KeyRemoval) && removal.DeleteUserKey());
+            EXPECT_TRUE(KeyOpensWith(Password())) << "nothing is committed yet";
+            EXPECT_TRUE(committed ? removal.Commit() : removal.Rollback(true));
+            EXPECT_TRUE(outer.Rollback(true));
+        }
+        EXPECT_EQ(UserHasKey(), !committed);
+        EXPECT_FALSE(Data().HasErrors());
+    }
+}
+
 TEST_F(ProviderClient, APolicyCountsInAnyTypeOfNumber)
 {
     SetPolicy(L"UserPwdComplexityReqs", 1);

@@ -192,26 +192,45 @@ TEST_F(NewUser, KeepsTheOldKeyWhenAnErrorIsAlreadyQueued)
     EXPECT_TRUE(KeyOpensWith(L"Old-Key-1"));
 }
 
-// The old key's removal is committed on its own before the new key is made. Where that fails, the page says that the
-// user has no key at all, and only then.
+// The old key's removal is committed on its own before the new key is made: after that, a failure leaves the user with
+// no key at all, and the page says so. A removal that was not committed leaves the old key.
 TEST_F(NewUser, IsToldWhetherTheOldKeyIsGoneWhenTheNewOneCannotBeCreated)
 {
-    for (const bool rollbackKeeps : {false, true})
+    const struct
     {
-        SCOPED_TRACE(rollbackKeeps ? "the rollback keeps what it did" : "the rollback goes through");
+        const char* what;
+        Fault fault;
+        bool oldKeyGone;
+    } cases[] = {
+        {"the new key is refused", {.call = L"User.CreateKey"}, true},
+        {"the new key is refused and the rollback keeps what it did",
+         {.call = L"User.CreateKey", .rollbackKeeps = true},
+         true},
+        {"the removal is not committed", {.call = L"Root.CommitTransaction"}, false},
+        {"nothing is committed from the removal on", {.call = L"Root.CommitTransaction", .fromThenOn = true}, false},
+        {"the removal is not committed and its rollback keeps what it did",
+         {.call = L"Root.CommitTransaction", .rollbackKeeps = true},
+         true},
+        {"the old key is not removed", {.call = L"User.DeleteKey"}, false},
+    };
+    for (const auto& [what, fault, oldKeyGone] : cases)
+    {
+        SCOPED_TRACE(what);
         GivenAnOldKey();
-        Fault{.call = L"User.CreateKey", .rollbackKeeps = rollbackKeeps}.Arm();
+        fault.Arm();
         const RunReport report = PlayWizard(GetScenario(), L"/ForceInit");
         EXPECT_TRUE(Fault::WasMet());
         EXPECT_FALSE(report.Succeeded());
-        EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_KEY_NOT_CREATED)));
+        EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_KEY_NOT_CREATED))) << Narrow(report.summary);
         EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_RUN_AGAIN_FOR_KEY)));
-        EXPECT_EQ(KeyOpensWith(L"Old-Key-1"), !rollbackKeeps);
+        EXPECT_EQ(KeyOpensWith(L"Old-Key-1"), !oldKeyGone);
+        EXPECT_FALSE(UserHasKey() && oldKeyGone);
         EXPECT_EQ(
             Mentions(report.summary, LoadText(IDS_OLD_KEY_REMOVED) + kLineBreak + LoadText(IDS_RUN_AGAIN_FOR_KEY)),
-            rollbackKeeps);
+            oldKeyGone)
+            << Narrow(report.summary);
         // A rollback that failed half-way leaves its transaction open.
-        EXPECT_EQ(LeftNothingOpen(), !rollbackKeeps);
+        EXPECT_EQ(LeftNothingOpen(), !fault.rollbackKeeps);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/Installation.h"
 
 #include <dlgs.h>
+#include <thread>
 
 using enum WizardPageId;
 
@@ -28,6 +29,27 @@ protected:
         Given(LoadScenario(L"new-user-minimal")
                   .Set(L"provider", ProviderKey::PasswordReset, L"1")
                   .Set(L"choices", L"reset-file", kFile));
+    }
+
+    // With the file held open by another program, which lets others read it only, from the moment the commit is made,
+    // which then fails.
+    RunReport PlayHolding(const std::wstring& held, const std::wstring& switches) const
+    {
+        constexpr DWORD kMilliseconds = 120'000;
+        Fault{.call = L"Root.CommitTransaction", .givesTurn = true}.Arm();
+        UniqueHandle inUse;
+        std::jthread user([&] {
+            EXPECT_TRUE(TakeTurnInFault(
+                [&] {
+                    inUse.Reset(
+                        CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+                },
+                kMilliseconds));
+        });
+        RunReport report = PlayWizard(GetScenario(), switches);
+        user.join();
+        EXPECT_TRUE(inUse);
+        return report;
     }
 
     static std::wstring RememberedPath()
@@ -161,5 +183,44 @@ TEST_F(PasswordReset, LeavesNoVoidFileAndKeepsTheOldOneAfterARollback)
     Fault{.call = L"PwdReset.CreateResetFile"}.Arm();
     EXPECT_FALSE(PlayWizard(GetScenario()).Succeeded());
     EXPECT_FALSE(UserHasKey());
+    EXPECT_TRUE(LeftNothingOpen());
+}
+
+// A file that the wizard cannot take back after a rollback is named, and so is a copy that it cannot remove.
+TEST_F(PasswordReset, NamesWhatStaysOfAFileThatItCouldNotTakeBack)
+{
+    const std::wstring copy = L"C:\\standins\\reset.000";
+    const auto leftLine = [](const std::wstring& line) { return LoadText(IDS_LEFT_BEHIND) + kLineBreak + line; };
+
+    // No file was there.
+    RunReport report = PlayHolding(kFile, L"/PWDReset");
+    EXPECT_FALSE(report.Succeeded());
+    EXPECT_TRUE(Mentions(report.summary, leftLine(FormatText(IDS_LEFT_RESET_FILE, kFile)))) << Narrow(report.summary);
+    EXPECT_FALSE(IsValidResetFile(kFile)) << "it belongs to the transaction that was rolled back";
+    ASSERT_TRUE(DeleteFileW(kFile));
+
+    // A valid file was there: it waits in the copy, or it is back and the copy stays.
+    ASSERT_TRUE(PlayWizard(GetScenario(), L"/PWDReset").Succeeded());
+    const auto valid = ReadTextFile(kFile);
+    report = PlayHolding(kFile, L"/PWDReset");
+    EXPECT_TRUE(Mentions(report.summary, leftLine(FormatText(IDS_LEFT_RESET_FILE_NOT_PUT_BACK, kFile, copy))))
+        << Narrow(report.summary);
+    EXPECT_EQ(ReadTextFile(copy), valid);
+    EXPECT_TRUE(IsValidResetFile(copy) && !IsValidResetFile(kFile));
+    ASSERT_TRUE(MoveFileExW(copy.c_str(), kFile, MOVEFILE_REPLACE_EXISTING));
+
+    report = PlayHolding(copy, L"/PWDReset");
+    EXPECT_TRUE(Mentions(report.summary, leftLine(FormatText(IDS_LEFT_RESET_FILE_COPY, kFile, copy))))
+        << Narrow(report.summary);
+    EXPECT_EQ(ReadTextFile(kFile), valid);
+    EXPECT_EQ(ReadTextFile(copy), valid);
+    ASSERT_TRUE(DeleteFileW(copy.c_str()));
+
+    // A new user's file, beside a key that was not made.
+    GivenANewUser();
+    report = PlayHolding(kFile, L"");
+    EXPECT_FALSE(UserHasKey());
+    EXPECT_TRUE(Mentions(report.summary, LoadText(IDS_KEY_NOT_CREATED))) << Narrow(report.summary);
+    EXPECT_TRUE(Mentions(report.summary, leftLine(FormatText(IDS_LEFT_RESET_FILE, kFile))));
     EXPECT_TRUE(LeftNothingOpen());
 }

@@ -178,10 +178,13 @@ Texts JudgeKey(const Story& story, const Change& change)
 
 // Authentication is whole when the key and the devices' records are as before or as the story chose, and each
 // record that the run wrote to a device opens the key: one that does not is left over.
+// A user who chose to give up the key, and whose new one could not be made after the old one was removed, has none.
 Texts JudgeDevice(const Story& story, const Change& change)
 {
-    Texts complaints =
-        KeptOrUndone(L"authentication", change, [&](const World& world) { return DevicePart(story, world); });
+    const bool isGivenUp = story.mayEndWithoutKey && !change.after.provider.contains(ProviderKey::KeyVerifier);
+    Texts complaints = isGivenUp ? Texts{} : KeptOrUndone(L"authentication", change, [&](const World& world) {
+        return DevicePart(story, world);
+    });
     for (const Device& device : kDevices)
     {
         for (const DeviceRecord& record : AddedRecords(change.before, change.after, device))
@@ -436,6 +439,20 @@ const Feature* FindFeature(UINT goal)
     };
     const auto found = std::ranges::find(kFeatures, goal, &Feature::goal);
     return found != std::end(kFeatures) ? found : nullptr;
+}
+
+// The finish page says that the old key is gone where this very run removed it and made none in its place, and only
+// there.
+Texts JudgeOldKey(const RunReport& run, const Change& own)
+{
+    const bool isGone = own.before.provider.contains(ProviderKey::KeyVerifier) &&
+                        !own.after.provider.contains(ProviderKey::KeyVerifier);
+    if (run.title.empty() || isGone == Contains(run.summary, LoadText(IDS_OLD_KEY_REMOVED)))
+    {
+        return {};
+    }
+    return {isGone ? L"the old key is gone, and the finish page does not say so"
+                   : L"the finish page says that the old key is gone, and it is not"};
 }
 
 // Whether what a line of the finish page says is so.
@@ -960,7 +977,7 @@ Texts Judge(const Story& story, const RunReport& run, const RunReport& usual, co
           JudgeFolder(change), JudgeEmail(change), JudgeLeftovers(run),
           JudgeFinishPage(story, run, usual, change, afterKill), JudgeLeftLines(run, change),
           JudgeConfirmation(story, run, OwnPart(change)), JudgeDrivesNotMoved(run, change),
-          JudgeDrivesLeft(run, change)})
+          JudgeDrivesLeft(run, change), JudgeOldKey(run, OwnPart(change))})
     {
         std::ranges::copy(found, std::back_inserter(complaints));
     }

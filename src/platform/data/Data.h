@@ -161,6 +161,9 @@ public:
     // The old user key was removed, which was committed on its own, to make way for a new one.
     [[nodiscard]] bool HasRemovedOldKey() const { return m_removedOldKey; }
     void SetRemovedOldKey() { m_removedOldKey = true; }
+    // The old key's removal could be neither committed nor rolled back, so the provider may have kept it.
+    [[nodiscard]] bool MayHaveRemovedOldKey() const { return m_mayHaveRemovedOldKey; }
+    void SetMayHaveRemovedOldKey() { m_mayHaveRemovedOldKey = true; }
     // The synchronization of the device with the user key, where it is no feature of the run, failed. In a run that
     // is only that, it counts as failed from the start until its work is committed: whatever stops the run stops it.
     [[nodiscard]] bool HasSynchronizationFailed() const { return m_synchronizationFailed; }
@@ -405,6 +408,7 @@ private:
     bool m_changedAuthentication = false;
     bool m_userKeyCommitted = false;
     bool m_removedOldKey = false;
+    bool m_mayHaveRemovedOldKey = false;
     bool m_synchronizationFailed = false;
     UINT m_failedPageStep = 0;
     bool m_deviceFailed = false;

@@ -4,6 +4,9 @@
 #include "platform/files/Helper.h"
 #include "toolkit/Errors.h"
 
+#include <tuple>
+#include <utility>
+
 HRESULT CFileRollback::Begin(const std::wstring& path)
 {
     if (CHelper::FileExists(path))
@@ -25,15 +28,35 @@ HRESULT CFileRollback::Begin(const std::wstring& path)
 
 CFileRollback::~CFileRollback()
 {
+    std::ignore = Undo();
+}
+
+void CFileRollback::Commit()
+{
+    m_path.clear();
+    std::ignore = RemoveCopy(); // see the declaration
+}
+
+CFileRollback::Left CFileRollback::Undo()
+{
+    const std::wstring path = std::exchange(m_path, {});
+    if (path.empty())
+    {
+        return Left::Nothing;
+    }
     if (m_copy.empty())
     {
-        if (!m_path.empty())
-        {
-            DeleteFileW(m_path.c_str());
-        }
+        // The work may have failed before it wrote the file.
+        return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? Left::Nothing : Left::NewFile;
     }
-    else if (m_path.empty() || CopyFileW(m_copy.c_str(), m_path.c_str(), FALSE))
+    if (!CopyFileW(m_copy.c_str(), path.c_str(), FALSE))
     {
-        DeleteFileW(m_copy.c_str());
+        return Left::OldInCopy;
     }
+    return RemoveCopy() ? Left::Nothing : Left::Copy;
+}
+
+bool CFileRollback::RemoveCopy() const
+{
+    return m_copy.empty() || DeleteFileW(m_copy.c_str());
 }

@@ -89,3 +89,18 @@ bool CMgtPrvTransaction::Rollback(bool report)
                                                                              : m_client.RollbackTransaction(report),
                                              State::Ended);
 }
+
+bool CMgtPrvTransaction::DeleteUserKey()
+{
+    const auto deleteOwn = [&] {
+        ComPtr<IMgtPrvUser> user;
+        ThrowIfFailed(m_ownRoot->GetInterface(InterfaceKind::User, user.PutVoid()));
+        return user->DeleteKey();
+    };
+    if (!m_client.IsProviderMode())
+    {
+        return true;
+    }
+    return m_connection == Connection::Own ? m_client.Guarded(Report::Always(), nullptr, deleteOwn)
+                                           : m_client.DeleteUserKey();
+}

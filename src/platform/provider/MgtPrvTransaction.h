@@ -26,6 +26,10 @@ public:
     [[nodiscard]] bool Commit(bool report = true);
     bool Rollback(bool report);
 
+    // Deletes the user key in this transaction, so that its commit is the one that removes the key: on its own
+    // connection, where it has one, and not in a transaction that the client has open meanwhile. Its failure is queued.
+    [[nodiscard]] bool DeleteUserKey();
+
 private:
     enum class State
     {
