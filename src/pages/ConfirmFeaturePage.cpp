@@ -67,11 +67,11 @@ PlannedWork CConfirmFeaturePage::GetPlannedWork()
     m_drivesBehind = CData::ReadPSDsToMove();
     m_drivesLeft = CData::ReadPSDsLeft();
     std::vector<std::wstring> drives = GetDrivesToUpdate();
-    const auto left =
-        std::ranges::partition(drives, [this](const std::wstring& drive) { return !m_drivesLeft.contains(drive); });
-    plan.updatesDrives = left.begin() != drives.begin();
+    const auto left = std::partition(drives.begin(), drives.end(),
+                                     [this](const std::wstring& drive) { return !m_drivesLeft.contains(drive); });
+    plan.updatesDrives = left != drives.begin();
     plan.drivesCatchUp = !m_certificateChanges;
-    plan.drivesLeft = data.DescribePSDs({left.begin(), left.end()});
+    plan.drivesLeft = data.DescribePSDs({left, drives.end()});
 
     if (IsChosen(EnhancedAuth))
     {
